@@ -1,0 +1,76 @@
+#include "toolkit/forms.h"
+
+#include <algorithm>
+
+#include "toolkit/forms_internal.h"
+
+namespace tk {
+
+namespace {
+
+struct Entry {
+  std::unique_ptr<Form> form;
+  Form** slot;
+};
+
+std::vector<Entry>& entries() {
+  static std::vector<Entry> loaded;
+  return loaded;
+}
+
+// A form unloaded from inside one of its own handlers is still on the call stack, so its object
+// lives on until the message loop is back at the top.
+std::vector<std::unique_ptr<Form>>& graveyard() {
+  static std::vector<std::unique_ptr<Form>> unloaded;
+  return unloaded;
+}
+
+}  // namespace
+
+void detail::adopt(std::unique_ptr<Form> form, Form** slot) {
+  *slot = form.get();
+  Form& adopted = *form;
+  entries().push_back({std::move(form), slot});
+  adopted.native();
+}
+
+std::vector<Form*> loadedForms() {
+  std::vector<Form*> forms;
+  for (const Entry& entry : entries()) forms.push_back(entry.form.get());
+  return forms;
+}
+
+bool unload(Form& form, int unloadMode) {
+  auto isThis = [&](const Entry& entry) { return entry.form.get() == &form; };
+  if (std::find_if(entries().begin(), entries().end(), isThis) == entries().end()) return false;
+  int cancel = 0;
+  form.Form_QueryUnload(cancel, unloadMode);
+  if (cancel != 0) return false;
+  // The handler may have unloaded this very form already.
+  auto it = std::find_if(entries().begin(), entries().end(), isThis);
+  if (it == entries().end()) return true;
+  form.destroyNative();
+  *it->slot = nullptr;
+  graveyard().push_back(std::move(it->form));
+  entries().erase(it);
+  return true;
+}
+
+void detail::collectGarbage() { graveyard().clear(); }
+
+void detail::discardAllForms() {
+  // No handler runs: this is the end of the process, or of a test's program.
+  for (Entry& entry : entries()) {
+    *entry.slot = nullptr;
+    graveyard().push_back(std::move(entry.form));
+  }
+  entries().clear();
+  for (auto& form : graveyard()) form->destroyNative();
+}
+
+bool detail::isLoaded(const Form& form) {
+  return std::any_of(entries().begin(), entries().end(),
+                     [&](const Entry& entry) { return entry.form.get() == &form; });
+}
+
+}  // namespace tk
