@@ -4,6 +4,8 @@
 
 namespace tk {
 
+Picture::Picture() = default;
+Picture::Picture(int resourceId) : resourceId_(resourceId) {}
 Picture::~Picture() = default;
 Picture::Picture(Picture&&) noexcept = default;
 Picture& Picture::operator=(Picture&&) noexcept = default;
@@ -13,7 +15,11 @@ backend::NativePicture& Picture::native() const {
   return *native_;
 }
 
-int Picture::widthPixels() const { return native().width(); }
-int Picture::heightPixels() const { return native().height(); }
+int Picture::widthPixels() const {
+  return native().width();
+}
+int Picture::heightPixels() const {
+  return native().height();
+}
 
 }  // namespace tk

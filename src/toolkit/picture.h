@@ -11,8 +11,8 @@ class NativePicture;
 
 class Picture {
  public:
-  Picture() = default;
-  explicit Picture(int resourceId) : resourceId_(resourceId) {}
+  Picture();
+  explicit Picture(int resourceId);
   ~Picture();
   Picture(Picture&&) noexcept;
   Picture& operator=(Picture&&) noexcept;

@@ -1,0 +1,91 @@
+#include "game/FrmBase.h"
+
+#include "resource_ids.h"
+#include "rgn/screen_units.h"
+#include "rgn/sprite_window.h"
+#include "toolkit/app.h"
+#include "ui/FrmMbox.h"
+#include "ui/plain_forms.h"
+
+std::string Mode;
+tk::FormRef<FrmBaseForm> FrmBase;
+
+namespace {
+
+tk::FormDesign design() {
+  tk::FormDesign d;
+  d.name = "FrmBase";
+  d.width = 2715;
+  d.height = 825;
+  d.iconId = IDI_JUMPER;
+  d.font = {"ＭＳ Ｐゴシック", 8.25f, false, 128};
+  return d;
+}
+
+// A whole number from 0 to 119.
+std::int32_t drawBoardOffset() {
+  return static_cast<std::int32_t>(tk::rnd() * 120);
+}
+
+}  // namespace
+
+FrmBaseForm::FrmBaseForm() : tk::Form(design()) {
+  Timer1.onTimer = [this] { Timer1_Timer(); };
+}
+
+void FrmBaseForm::placeLandingBoard() {
+  const std::int32_t r = drawBoardOffset();
+  SetRGNPicture(1, *frmPow, true);
+  frmPow->move(PixelToTwipX(150 + r + 30), GetGroundY() - frmPow->height() + PixelToTwipY(2));
+  frmPow->show();
+}
+
+void FrmBaseForm::Form_Load() {
+  tk::randomize();
+  hide();
+  SetRGNPicture(0, *FrmDisp, true);
+  FrmDisp->move(0, GetGroundY() - FrmDisp->height() + PixelToTwipY(2));
+  FrmDisp->show();
+  placeLandingBoard();
+  FrmMbox->move(PixelToTwipX(450) - FrmMbox->width(),
+                GetGroundY() - FrmMbox->height() - PixelToTwipY(48));
+  frmCom->hide();
+  FrmMbox->Label1.setCaption("ﾋﾟｺﾀﾝ");
+  FrmMbox->Label2.setVisible(true);
+  FrmMbox->show();
+  Mode = "wait0";
+  FrmMbox->Image1.setWidth(PixelToTwipX(25));
+  Attempt = 1;
+  Total = 0;
+  GaugeStep = 25;
+  Timer1.setEnabled(true);
+}
+
+void FrmBaseForm::Timer1_Timer() {
+  Timer1.setEnabled(false);
+  const std::string mode = Mode;
+  if (mode == "wait0") {
+  } else if (mode == "wait1") {
+    pWait1();
+  } else if (mode == "waits") {
+    pWait();
+  } else if (mode == "wait") {
+    pStart();
+    Mode = "kumi";
+  } else if (mode == "kumi") {
+    pKumi();
+  } else if (mode == "play") {
+    pSuberi();
+  } else if (mode == "stop") {
+    pStop();
+  } else if (mode == "miss") {
+    pMiss();
+  } else if (mode == "walk") {
+    pWalk();
+  } else if (mode == "end") {
+    pEnd();
+  } else if (mode == "allend") {
+    pAllend();
+  }
+  Timer1.setEnabled(true);
+}

@@ -1,0 +1,49 @@
+// FrmBase: the start-up window, the jumper's sprite window, and the game controller.
+#pragma once
+
+#include <cstdint>
+
+#include "game/Mode.h"
+#include "toolkit/forms.h"
+#include "toolkit/timer.h"
+
+class FrmBaseForm : public tk::Form {
+ public:
+  FrmBaseForm();
+  void Form_Load() override;
+
+  // Ticks never overlap: the timer is stopped for the whole tick and restarted at its end.
+  tk::Timer Timer1{*this, 10, false};
+  void Timer1_Timer();
+
+  // The launch, from the click to the landing.
+  void pWait1();
+  void pWait();
+  void pStart();
+  void pKumi();
+  // The slide and what follows it, and the end of the attempt and of the game.
+  void pSuberi();
+  void pStop();
+  void pMiss();
+  void pWalk();
+  void pEnd();
+  void pAllend();
+
+  // Pixels; travel left for the attempt (on a miss, the fall).
+  std::int32_t Budget = 0;
+  std::int32_t HopCount = 0;
+  // Pixels per tick: vertical in the hop (negative is up), to the right in the slide and fall.
+  std::int32_t Speed = 0;
+  std::int32_t WalkFrame = 0;
+  std::int32_t HopUnit = 0;
+  std::int32_t GaugeStep = 0;
+  std::int32_t Attempt = 0;
+  std::int32_t Points = 0;
+  std::int32_t Total = 0;
+
+ private:
+  // The landing board at a new random place, standing on the ground line.
+  void placeLandingBoard();
+};
+
+extern tk::FormRef<FrmBaseForm> FrmBase;

@@ -1,0 +1,60 @@
+// The first half of an attempt: the jumper waits behind the taskbar, the gauge swings, and the
+// click that stops it launches the hop.
+#include <cmath>
+
+#include "game/FrmBase.h"
+#include "game/number_text.h"
+#include "rgn/screen_units.h"
+#include "rgn/sprite_window.h"
+#include "toolkit/app.h"
+#include "ui/FrmMbox.h"
+#include "ui/plain_forms.h"
+
+void FrmBaseForm::pWait1() {
+  SetRGNPicture(2, *this, true);
+  move(PixelToTwipX(100), GetGroundY());
+  show();
+  placeLandingBoard();
+  Mode = "waits";
+}
+
+void FrmBaseForm::pWait() {
+  FrmMbox->Label1.setCaption(NumberText(Attempt) + " 回目！");
+  tk::Image& gauge = FrmMbox->Image1;
+  if (gauge.width() == PixelToTwipX(50)) GaugeStep = -1;
+  if (gauge.width() == PixelToTwipX(1)) GaugeStep = 1;
+  gauge.setWidth(gauge.width() + PixelToTwipX(GaugeStep));
+  tk::doEvents();
+}
+
+void FrmBaseForm::pStart() {
+  FrmMbox->Label2.setVisible(false);
+  FrmMbox->Label1.setCaption("ジャンプ！");
+  tk::doEvents();
+  // The gauge counts one pixel less than it shows.
+  const double gaugeTwips = FrmMbox->Image1.width();
+  const double twipsPerPixel = tk::twipsPerPixelX();
+  const auto a = static_cast<std::int32_t>(std::floor((gaugeTwips - 1) / twipsPerPixel)) * 5 + 50;
+  Budget = a + 100;
+  HopCount = static_cast<std::int32_t>(std::floor(Budget * 0.5));
+  Speed = -2;
+  HopUnit = static_cast<std::int32_t>(std::floor(HopCount / 5.0));
+}
+
+void FrmBaseForm::pKumi() {
+  if (HopCount < 4 * HopUnit) Speed = -1;
+  if (HopCount < 3 * HopUnit) Speed = 0;
+  if (HopCount < 2 * HopUnit) Speed = 1;
+  if (HopCount < HopUnit) Speed = 2;
+  HopCount -= 2;
+  Budget -= 2;
+  const std::int32_t left0 = left();
+  move(left0 + PixelToTwipX(2), top() + PixelToTwipY(Speed));
+  tk::doEvents();
+  if (GetGroundY() - height() < top() && Speed >= 0) {
+    move(left0 + PixelToTwipX(2), GetGroundY() - height());
+    SetRGNPicture(3, *this, true);
+    Speed = 2;
+    Mode = "play";
+  }
+}

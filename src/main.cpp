@@ -1,0 +1,7 @@
+#include "toolkit/app.h"
+#include "ui/program.h"
+
+int main() {
+  StartProgram();
+  return tk::runMessageLoop();
+}

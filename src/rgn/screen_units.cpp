@@ -1,0 +1,34 @@
+#include "rgn/screen_units.h"
+
+#include <cmath>
+#include <limits>
+
+#include "rgn/runtime_errors.h"
+#include "toolkit/app.h"
+#include "winapi.h"
+
+std::int32_t RoundToLong(double value) {
+  const double rounded = std::nearbyint(value);
+  if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
+        rounded <= std::numeric_limits<std::int32_t>::max()))
+    OverflowError();
+  return static_cast<std::int32_t>(rounded);
+}
+
+float ScreenTwipsPerPixelX() {
+  return tk::twipsPerPixelX();
+}
+float ScreenTwipsPerPixelY() {
+  return tk::twipsPerPixelY();
+}
+
+// The work area's own height, not the full-screen client height plus a caption: Wine reports
+// the latter 56 pixels too tall on a desktop whose window manager owns the taskbar.
+std::int32_t GetGroundY() {
+  const float factor = ScreenTwipsPerPixelY();
+  RECT workArea{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+  const std::int64_t height = static_cast<std::int64_t>(workArea.bottom) - workArea.top;
+  if (height > std::numeric_limits<std::int32_t>::max()) OverflowError();
+  return RoundToLong(static_cast<double>(factor) * static_cast<double>(height));
+}

@@ -1,0 +1,37 @@
+// mod_RGN_UserFunction: pixel counts to twips, and the ground line the game stands on.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+// Rounds to the nearest whole number, ties to even; a value outside 32 bits is an overflow.
+std::int32_t RoundToLong(double value);
+
+float ScreenTwipsPerPixelX();
+float ScreenTwipsPerPixelY();
+
+// A 16-bit or single-precision count is multiplied in single precision, anything wider in
+// double precision; the product is then rounded, never truncated.
+template <class Count>
+std::int32_t PixelToTwip(float factor, Count count) {
+  static_assert(std::is_arithmetic_v<Count>);
+  if constexpr (std::is_same_v<Count, float> || (std::is_integral_v<Count> && sizeof(Count) <= 2)) {
+    const float product = factor * static_cast<float>(count);
+    return RoundToLong(product);
+  } else {
+    return RoundToLong(static_cast<double>(factor) * static_cast<double>(count));
+  }
+}
+
+template <class Count>
+std::int32_t PixelToTwipX(Count count) {
+  return PixelToTwip(ScreenTwipsPerPixelX(), count);
+}
+
+template <class Count>
+std::int32_t PixelToTwipY(Count count) {
+  return PixelToTwip(ScreenTwipsPerPixelY(), count);
+}
+
+// The top edge of a taskbar docked at the bottom: the primary work area's height in twips.
+std::int32_t GetGroundY();

@@ -1,0 +1,46 @@
+#include "ui/frmMenu.h"
+
+#include "score/high_scores.h"
+#include "toolkit/app.h"
+#include "ui/frm_Version.h"
+#include "ui/unload_forms.h"
+
+tk::FormRef<FrmMenuForm> frmMenu;
+
+namespace {
+
+tk::FormDesign design() {
+  tk::FormDesign d;
+  d.name = "frmMenu";
+  d.border = tk::Border::Sizable;
+  d.left = 5490;
+  d.top = 9570;
+  d.width = 1725;
+  d.height = 75;
+  d.taskbarButton = true;
+  d.startPosition = tk::StartPosition::Manual;
+  return d;
+}
+
+}  // namespace
+
+FrmMenuForm::FrmMenuForm() : tk::Form(design()) {
+  mpop.add(mh);
+  for (tk::MenuItem& item : mhiscore) mh.add(item);
+  mpop.add(sep003);
+  mpop.add(mver);
+  mpop.add(sep00);
+  mpop.add(mend);
+
+  mh.onClick = ShowHiScoreMenu;
+  mver.onClick = [] { frm_Version->showModal(); };
+  mend.onClick = [this] { tk::unload(*this); };
+}
+
+// Every unloading of frmMenu, whatever its cause, is the end of the program.
+void FrmMenuForm::Form_QueryUnload(int& cancel, int unloadMode) {
+  (void)cancel;
+  (void)unloadMode;
+  UnloadOtherForms(name());
+  tk::endProcess(0);
+}

@@ -1,0 +1,38 @@
+#include "ui/frm_RGN_Picture.h"
+
+#include "resource_ids.h"
+
+tk::FormRef<FrmRgnPictureForm> frm_RGN_Picture;
+
+namespace {
+
+tk::FormDesign design() {
+  tk::FormDesign d;
+  d.name = "frm_RGN_Picture";
+  d.caption = "frm_RGN_Picture";
+  d.border = tk::Border::Sizable;
+  d.left = 1410;
+  d.top = 1545;
+  d.width = 3015;
+  d.height = 1770;
+  d.taskbarButton = true;
+  d.startPosition = tk::StartPosition::Manual;
+  return d;
+}
+
+}  // namespace
+
+FrmRgnPictureForm::FrmRgnPictureForm()
+    : tk::Form(design()), pPicture{tk::Image{*this, "pPicture", 0}, tk::Image{*this, "pPicture", 1},
+                                   tk::Image{*this, "pPicture", 2}, tk::Image{*this, "pPicture", 3},
+                                   tk::Image{*this, "pPicture", 4}, tk::Image{*this, "pPicture", 5},
+                                   tk::Image{*this, "pPicture", 6}, tk::Image{*this, "pPicture", 7},
+                                   tk::Image{*this, "pPicture", 8}} {
+  for (int i = 0; i < 9; ++i) {
+    tk::Image& image = pPicture[i];
+    image.picture = tk::Picture(IDB_SPRITE0 + i);
+    // An image control takes its picture's size; at 15 twips per pixel.
+    image.setBounds(300 * i, 0, 15 * image.picture.widthPixels(),
+                    15 * image.picture.heightPixels());
+  }
+}

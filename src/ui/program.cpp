@@ -1,0 +1,7 @@
+#include "ui/program.h"
+
+#include "game/FrmBase.h"
+
+void StartProgram() {
+  FrmBase.get();
+}
