@@ -9,9 +9,13 @@ Control::Control(Form& owner, std::string name, int index)
   owner_.addControl(*this);
 }
 
-Control::~Control() { owner_.removeControl(*this); }
+Control::~Control() {
+  owner_.removeControl(*this);
+}
 
-void Control::changed() { owner_.controlChanged(); }
+void Control::changed() {
+  owner_.controlChanged();
+}
 
 void Control::setBounds(int left, int top, int width, int height) {
   left_ = left;
@@ -36,8 +40,8 @@ void Label::setCaption(std::string caption) {
   changed();
 }
 
-Line::Line(Form& owner, std::string name, int index, int x1, int y1, int x2, int y2,
-           Colour colour, int widthPixels)
+Line::Line(Form& owner, std::string name, int index, int x1, int y1, int x2, int y2, Colour colour,
+           int widthPixels)
     : Control(owner, std::move(name), index),
       x1(x1),
       y1(y1),

@@ -16,7 +16,9 @@ Form::Form(FormDesign design)
       height_(design_.height),
       autoRedraw_(design_.autoRedraw) {}
 
-Form::~Form() { destroyNative(); }
+Form::~Form() {
+  destroyNative();
+}
 
 backend::NativeWindow& Form::native() {
   if (!native_) {
@@ -56,7 +58,9 @@ void Form::setVisible(bool visible) {
   native().setVisible(visible);
 }
 
-void Form::setAutoRedraw(bool on) { autoRedraw_ = on; }
+void Form::setAutoRedraw(bool on) {
+  autoRedraw_ = on;
+}
 
 void Form::cls() {
   native().clearImage(design_.backColour);
@@ -68,16 +72,32 @@ void Form::paintPicture(const Picture& picture, int xTwips, int yTwips) {
   native().invalidate();
 }
 
-HDC Form::hDC() { return native().imageDC(); }
-HWND Form::hWnd() { return native().hwnd(); }
+HDC Form::hDC() {
+  return native().imageDC();
+}
+HWND Form::hWnd() {
+  return native().hwnd();
+}
 
-void Form::popupMenu(MenuItem& menu) { native().popupMenu(menu); }
-void Form::showModal() { native().runModal(); }
+void Form::popupMenu(MenuItem& menu) {
+  native().popupMenu(menu);
+}
+void Form::showModal() {
+  native().runModal();
+}
 
-void Form::addControl(Control& control) { controls_.push_back(&control); }
-void Form::removeControl(Control& control) { std::erase(controls_, &control); }
-void Form::addTimer(Timer& timer) { timers_.push_back(&timer); }
-void Form::removeTimer(Timer& timer) { std::erase(timers_, &timer); }
+void Form::addControl(Control& control) {
+  controls_.push_back(&control);
+}
+void Form::removeControl(Control& control) {
+  std::erase(controls_, &control);
+}
+void Form::addTimer(Timer& timer) {
+  timers_.push_back(&timer);
+}
+void Form::removeTimer(Timer& timer) {
+  std::erase(timers_, &timer);
+}
 
 void Form::controlChanged() {
   if (native_) native_->invalidate();

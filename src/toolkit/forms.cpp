@@ -56,7 +56,9 @@ bool unload(Form& form, int unloadMode) {
   return true;
 }
 
-void detail::collectGarbage() { graveyard().clear(); }
+void detail::collectGarbage() {
+  graveyard().clear();
+}
 
 void detail::discardAllForms() {
   // No handler runs: this is the end of the process, or of a test's program.
