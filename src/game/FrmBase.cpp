@@ -29,7 +29,7 @@ std::int32_t drawBoardOffset() {
 
 }  // namespace
 
-FrmBaseForm::FrmBaseForm() : tk::Form(design()) {
+FrmBaseForm::FrmBaseForm() : GameWindow(design()) {
   Timer1.onTimer = [this] { Timer1_Timer(); };
 }
 

@@ -6,8 +6,9 @@
 #include "game/Mode.h"
 #include "toolkit/forms.h"
 #include "toolkit/timer.h"
+#include "ui/game_window.h"
 
-class FrmBaseForm : public tk::Form {
+class FrmBaseForm : public GameWindow {
  public:
   FrmBaseForm();
   void Form_Load() override;

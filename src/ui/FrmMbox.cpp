@@ -18,7 +18,7 @@ tk::FormDesign design() {
 
 }  // namespace
 
-FrmMboxForm::FrmMboxForm() : tk::Form(design()) {
+FrmMboxForm::FrmMboxForm() : GameWindow(design()) {
   Image1.setBounds(480, 600, 870, 60);
   Image1.picture = tk::Picture(IDB_GAUGE);
 

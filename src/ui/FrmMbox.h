@@ -2,8 +2,9 @@
 #pragma once
 
 #include "toolkit/forms.h"
+#include "ui/game_window.h"
 
-class FrmMboxForm : public tk::Form {
+class FrmMboxForm : public GameWindow {
  public:
   FrmMboxForm();
   // Stacking order, topmost first.

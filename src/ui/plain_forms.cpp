@@ -16,6 +16,6 @@ tk::FormDesign borderless(const char* name, int width, int height) {
 
 }  // namespace
 
-FrmDispForm::FrmDispForm() : tk::Form(borderless("FrmDisp", 1065, 435)) {}
-FrmPowForm::FrmPowForm() : tk::Form(borderless("frmPow", 3030, 675)) {}
+FrmDispForm::FrmDispForm() : GameWindow(borderless("FrmDisp", 1065, 435)) {}
+FrmPowForm::FrmPowForm() : GameWindow(borderless("frmPow", 3030, 675)) {}
 FrmComForm::FrmComForm() : tk::Form(borderless("frmCom", 1935, 600)) {}

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "toolkit/forms.h"
+#include "ui/game_window.h"
 
-class FrmDispForm : public tk::Form {
+class FrmDispForm : public GameWindow {
  public:
   FrmDispForm();
 };
 
-class FrmPowForm : public tk::Form {
+class FrmPowForm : public GameWindow {
  public:
   FrmPowForm();
 };
