@@ -1,0 +1,132 @@
+#include "toolkit/headless/world.h"
+
+#include <stdlib.h>
+
+#include <cctype>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace hl::detail {
+namespace {
+
+World& theWorld() {
+  static World world;
+  return world;
+}
+
+// The simulated drives of this process, made on first use and removed at reset and at exit.
+struct DriveRoot {
+  fs::path path;
+  ~DriveRoot() { clear(); }
+  void clear() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+    path.clear();
+  }
+  const fs::path& get() {
+    if (path.empty()) {
+      std::string pattern = (fs::temp_directory_path() / "pktn-drives-XXXXXX").string();
+      if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    return path;
+  }
+};
+DriveRoot& driveRoot() {
+  static DriveRoot root;
+  return root;
+}
+
+fs::path mapWindowsPath(const std::string& windowsPath) {
+  std::string drive = "C";
+  std::string rest = windowsPath;
+  if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
+    drive = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0]))));
+    rest = rest.substr(2);
+  } else if (rest.rfind("\\\\", 0) == 0) {
+    drive = "UNC";
+  } else if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) {
+    rest = "Windows\\" + rest;  // a bare file name means the Windows folder, as on Windows
+  }
+  std::vector<std::string> parts;
+  std::string part;
+  const auto endPart = [&] {
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();  // never above the drive
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    part.clear();
+  };
+  for (char c : rest) {
+    if (c == '\\' || c == '/')
+      endPart();
+    else
+      part += c;
+  }
+  endPart();
+  fs::path mapped = driveRoot().get() / drive;
+  for (const auto& p : parts) mapped /= p;
+  return mapped;
+}
+
+}  // namespace
+
+World& world() {
+  return theWorld();
+}
+
+void resetWorld() {
+  theWorld() = World{};
+  driveRoot().clear();
+}
+
+fs::path hostPath(const std::string& windowsPath) {
+  if (!windowsPath.empty() && windowsPath[0] == '/') {
+    std::string host = windowsPath;
+    for (char& c : host)
+      if (c == '\\') c = '/';
+    return host;
+  }
+  const std::string& exeDirectory = theWorld().directory;
+  if (!exeDirectory.empty() && exeDirectory[0] != '/') {
+    std::error_code ignored;
+    fs::create_directories(mapWindowsPath(exeDirectory), ignored);
+  }
+  return mapWindowsPath(windowsPath);
+}
+
+}  // namespace hl::detail
+
+namespace hl {
+
+void observeProfileCalls(std::function<void(const ProfileCall&)> observer) {
+  detail::world().profileObserver = std::move(observer);
+}
+
+ScratchDirectory::ScratchDirectory() {
+  std::string pattern = (fs::temp_directory_path() / "pktn-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+std::string ScratchDirectory::read(const std::string& name) const {
+  std::ifstream in(fs::path(path_) / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool ScratchDirectory::exists(const std::string& name) const {
+  return fs::exists(fs::path(path_) / name);
+}
+
+void ScratchDirectory::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(fs::path(path_) / name, std::ios::binary) << bytes;
+}
+
+}  // namespace hl
