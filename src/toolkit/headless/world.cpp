@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -17,19 +18,23 @@ World& theWorld() {
   return world;
 }
 
+const fs::path kNoDrive = "/nonexistent";
+
 // The simulated drives of this process, made on first use and removed at reset and at exit.
 struct DriveRoot {
   fs::path path;
   ~DriveRoot() { clear(); }
   void clear() {
     std::error_code ignored;
-    if (!path.empty()) fs::remove_all(path, ignored);
+    if (!path.empty() && path != kNoDrive) fs::remove_all(path, ignored);
     path.clear();
   }
   const fs::path& get() {
     if (path.empty()) {
-      std::string pattern = (fs::temp_directory_path() / "pktn-drives-XXXXXX").string();
-      if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+      std::error_code error;
+      std::string pattern = (fs::temp_directory_path(error) / "pktn-drives-XXXXXX").string();
+      // Without a temporary folder the drives hold nothing and take nothing, like a full disk.
+      path = !error && mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : kNoDrive;
     }
     return path;
   }
@@ -108,7 +113,9 @@ void observeProfileCalls(std::function<void(const ProfileCall&)> observer) {
 
 ScratchDirectory::ScratchDirectory() {
   std::string pattern = (fs::temp_directory_path() / "pktn-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::system_error(errno, std::generic_category(), "no scratch directory");
+  path_ = pattern;
 }
 
 ScratchDirectory::~ScratchDirectory() {
