@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/app.h"
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
 #include "toolkit/types.h"
@@ -18,9 +19,9 @@ namespace hl {
 struct ScreenSetup {
   int width = 1024;
   int height = 768;
-  int dpi = 96;                        // twips per pixel = 1440 / dpi
-  RECT workArea{0, 0, 1024, 740};      // a 28-pixel taskbar at the bottom
-  int captionHeight = 19;              // SM_CYCAPTION
+  int dpi = 96;                    // twips per pixel = 1440 / dpi
+  RECT workArea{0, 0, 1024, 740};  // a 28-pixel taskbar at the bottom
+  int captionHeight = 19;          // SM_CYCAPTION
 };
 
 // A fresh desktop: every form dropped without handlers, no regions, the clock at 0, no input,
@@ -55,6 +56,9 @@ const ProcessEnd& processEnd();
 // (the message loop, or a DoEvents inside a tick). It goes to the topmost visible window whose
 // region holds the point.
 void press(int x, int y, tk::MouseButton button = tk::MouseButton::Left);
+// A press that the player makes at a later virtual time (while the program sleeps, say); it
+// waits in the queue until the program's message loop gets to it.
+void pressAt(std::int64_t time, int x, int y, tk::MouseButton button = tk::MouseButton::Left);
 // A press at the centre of a control, in screen pixels.
 void pressControl(const tk::Control& control, tk::MouseButton button = tk::MouseButton::Left);
 POINT cursor();
@@ -108,8 +112,8 @@ struct WindowState {
   int x = 0, y = 0, width = 0, height = 0;  // outer bounds, pixels
   bool visible = false;
   bool hasRegion = false;
-  bool taskbarButton = false;
-  bool tookFocus = false;  // whether showing it ever activated it
+  bool taskbarButton = false;  // shown on the taskbar now: visible, and made to have one
+  bool tookFocus = false;      // whether showing it ever activated it
 };
 // Loaded windows, topmost first.
 std::vector<WindowState> windows();
@@ -136,6 +140,11 @@ bool writePng(const Image& image, const std::string& path);
 int liveRegions();
 // Calls that used a region handle after it was deleted or handed to a window.
 int regionMisuse();
+// The rectangles of a region, top to bottom in bands, whoever holds it (a look that does not
+// count as a use).
+std::vector<RECT> regionRects(HRGN region);
+// While on, SetWindowRgn refuses every region (returns 0) and the caller keeps it.
+void refuseSetWindowRgn(bool refuse);
 
 // The timer's next tick, if one is scheduled.
 std::optional<std::int64_t> nextTick(const tk::Timer& timer);

@@ -1,0 +1,13 @@
+// Colours as the in-memory desktop paints them.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/types.h"
+
+namespace hl::detail {
+
+// A toolkit colour (0x00BBGGRR or a system colour) as a pixel, 0x00RRGGBB.
+std::uint32_t pixelOf(tk::Colour colour);
+
+}  // namespace hl::detail

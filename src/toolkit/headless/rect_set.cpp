@@ -1,0 +1,124 @@
+#include "toolkit/headless/rect_set.h"
+
+#include <algorithm>
+
+namespace hl::detail {
+
+namespace {
+
+struct Span {
+  LONG left;
+  LONG right;
+  bool operator==(const Span&) const = default;
+};
+
+// The disjoint, sorted spans that the rectangles cover on the band [top, bottom).
+std::vector<Span> spansOfBand(const std::vector<RECT>& rects, LONG top, LONG bottom) {
+  std::vector<Span> spans;
+  for (const RECT& r : rects)
+    if (r.top <= top && r.bottom >= bottom) spans.push_back({r.left, r.right});
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.left < b.left; });
+  std::vector<Span> merged;
+  for (const Span& s : spans) {
+    if (!merged.empty() && s.left <= merged.back().right)
+      merged.back().right = std::max(merged.back().right, s.right);
+    else
+      merged.push_back(s);
+  }
+  return merged;
+}
+
+}  // namespace
+
+RectSet::RectSet(const std::vector<RECT>& rects) {
+  std::vector<RECT> input;
+  std::vector<LONG> edges;
+  for (const RECT& r : rects) {
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    input.push_back(r);
+    edges.push_back(r.top);
+    edges.push_back(r.bottom);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+  std::vector<Span> previous;
+  LONG previousBottom = 0;
+  size_t previousStart = 0;
+  for (size_t i = 0; i + 1 < edges.size(); ++i) {
+    const LONG top = edges[i];
+    const LONG bottom = edges[i + 1];
+    std::vector<Span> spans = spansOfBand(input, top, bottom);
+    if (spans.empty()) {
+      previous.clear();
+      continue;
+    }
+    if (!previous.empty() && previousBottom == top && spans == previous) {
+      // The same row of spans continues: stretch the band above instead of starting one.
+      for (size_t k = previousStart; k < rects_.size(); ++k) rects_[k].bottom = bottom;
+    } else {
+      previousStart = rects_.size();
+      for (const Span& s : spans) rects_.push_back({s.left, top, s.right, bottom});
+      previous = std::move(spans);
+    }
+    previousBottom = bottom;
+  }
+}
+
+bool RectSet::contains(int x, int y) const {
+  return std::any_of(rects_.begin(), rects_.end(), [&](const RECT& r) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+  });
+}
+
+RECT RectSet::bounds() const {
+  if (rects_.empty()) return {0, 0, 0, 0};
+  RECT b = rects_.front();
+  for (const RECT& r : rects_) {
+    b.left = std::min(b.left, r.left);
+    b.top = std::min(b.top, r.top);
+    b.right = std::max(b.right, r.right);
+    b.bottom = std::max(b.bottom, r.bottom);
+  }
+  return b;
+}
+
+int RectSet::complexity() const {
+  if (rects_.empty()) return NULLREGION;
+  return rects_.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+RectSet RectSet::unite(const RectSet& other) const {
+  std::vector<RECT> all = rects_;
+  all.insert(all.end(), other.rects_.begin(), other.rects_.end());
+  return RectSet(all);
+}
+
+RectSet RectSet::intersect(const RectSet& other) const {
+  std::vector<RECT> common;
+  for (const RECT& a : rects_)
+    for (const RECT& b : other.rects_)
+      common.push_back({std::max(a.left, b.left), std::max(a.top, b.top),
+                        std::min(a.right, b.right), std::min(a.bottom, b.bottom)});
+  return RectSet(common);
+}
+
+void RectSet::offset(int dx, int dy) {
+  for (RECT& r : rects_) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+  }
+}
+
+bool RectSet::operator==(const RectSet& other) const {
+  return std::equal(rects_.begin(), rects_.end(), other.rects_.begin(), other.rects_.end(),
+                    [](const RECT& a, const RECT& b) {
+                      return a.left == b.left && a.top == b.top && a.right == b.right &&
+                             a.bottom == b.bottom;
+                    });
+}
+
+}  // namespace hl::detail

@@ -1,0 +1,144 @@
+// The region calls of gdi32 on the in-memory desktop, and the accounting of who holds each
+// region.
+#include "toolkit/headless/region_handles.h"
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "toolkit/headless/desktop.h"
+
+namespace hl::detail {
+
+namespace {
+
+struct RegionBook {
+  std::unordered_map<HRGN, std::unique_ptr<HRGN__>> regions;
+  int live = 0;
+  int misuse = 0;
+};
+
+RegionBook& book() {
+  static RegionBook regions;
+  return regions;
+}
+
+}  // namespace
+
+HRGN newRegion(RectSet shape) {
+  auto region = std::make_unique<HRGN__>();
+  region->shape = std::move(shape);
+  HRGN handle = region.get();
+  book().regions.emplace(handle, std::move(region));
+  ++book().live;
+  return handle;
+}
+
+HRGN__* anyRegion(HRGN handle) {
+  auto it = book().regions.find(handle);
+  return it == book().regions.end() ? nullptr : it->second.get();
+}
+
+HRGN__* programRegion(HRGN handle) {
+  HRGN__* region = anyRegion(handle);
+  if (region == nullptr) return nullptr;
+  if (region->holder != HRGN__::Holder::Program) {
+    ++book().misuse;
+    return nullptr;
+  }
+  return region;
+}
+
+void handToWindow(HRGN__& region) {
+  region.holder = HRGN__::Holder::Window;
+  --book().live;
+}
+
+void releaseFromWindow(HRGN__& region) {
+  region.holder = HRGN__::Holder::Gone;
+  region.shape = RectSet();
+}
+
+void resetRegions() {
+  book() = RegionBook();
+}
+
+}  // namespace hl::detail
+
+namespace hl {
+
+int liveRegions() {
+  return detail::book().live;
+}
+int regionMisuse() {
+  return detail::book().misuse;
+}
+
+std::vector<RECT> regionRects(HRGN region) {
+  const HRGN__* r = detail::anyRegion(region);
+  return r == nullptr ? std::vector<RECT>{} : r->shape.rects();
+}
+
+}  // namespace hl
+
+using hl::detail::programRegion;
+using hl::detail::RectSet;
+
+HRGN ExtCreateRegion(const XFORM* transform, DWORD byteCount, const RGNDATA* data) {
+  // Only the identity transform is supported; the game passes nothing else.
+  if (transform != nullptr &&
+      (transform->eM11 != 1.0f || transform->eM12 != 0.0f || transform->eM21 != 0.0f ||
+       transform->eM22 != 1.0f || transform->eDx != 0.0f || transform->eDy != 0.0f))
+    return nullptr;
+  if (data == nullptr || byteCount < sizeof(RGNDATAHEADER)) return nullptr;
+  const RGNDATAHEADER& header = data->rdh;
+  if (header.dwSize != sizeof(RGNDATAHEADER) || header.iType != RDH_RECTANGLES) return nullptr;
+  const std::uint64_t rectBytes = std::uint64_t{header.nCount} * sizeof(RECT);
+  if (header.nRgnSize < rectBytes) return nullptr;
+  if (byteCount < std::uint64_t{sizeof(RGNDATAHEADER)} + header.nRgnSize) return nullptr;
+
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data) + sizeof(RGNDATAHEADER);
+  std::vector<RECT> rects(header.nCount);
+  if (!rects.empty()) std::memcpy(rects.data(), bytes, rects.size() * sizeof(RECT));
+  return hl::detail::newRegion(RectSet(rects));
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  return hl::detail::newRegion(RectSet({{left, top, right, bottom}}));
+}
+
+int OffsetRgn(HRGN region, int dx, int dy) {
+  HRGN__* r = programRegion(region);
+  if (r == nullptr) return ERROR;
+  r->shape.offset(dx, dy);
+  return r->shape.complexity();
+}
+
+int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
+  HRGN__* d = programRegion(destination);
+  HRGN__* a = programRegion(source1);
+  HRGN__* b = programRegion(source2);
+  if (d == nullptr || a == nullptr || b == nullptr) return ERROR;
+  switch (mode) {
+    case RGN_OR:
+      d->shape = a->shape.unite(b->shape);
+      break;
+    case RGN_AND:
+      d->shape = a->shape.intersect(b->shape);
+      break;
+    default:
+      return ERROR;
+  }
+  return d->shape.complexity();
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  HRGN__* r = programRegion(static_cast<HRGN>(object));
+  if (r == nullptr) return FALSE;
+  r->holder = HRGN__::Holder::Gone;
+  r->shape = RectSet();
+  --hl::detail::book().live;
+  return TRUE;
+}
