@@ -1,0 +1,78 @@
+"""After start-up the run-up board and the landing board stand on the taskbar's top edge,
+cut exactly to their pictures, with no taskbar button, and the game keeps running."""
+
+import harness
+from harness import check
+
+BOARDS = (("FrmDisp", "sprite0.bmp"), ("frmPow", "sprite1.bmp"))
+
+
+def boards_stand_on_the_taskbar(game):
+    runup, landing = game.window("FrmDisp"), game.window("frmPow")
+    for name, board in (("run-up board", runup), ("landing board", landing)):
+        check(
+            board.bottom == game.ground_y + 2,
+            f"the {name}'s bottom edge is at y={board.bottom}, not 2 pixels below the "
+            f"taskbar's top edge at y={game.ground_y}",
+        )
+    check(runup.x == 0, f"the run-up board's left edge is at x={runup.x}, not 0")
+    check(180 <= landing.x <= 299, f"the landing board's left edge is at x={landing.x}, not 180 to 299")
+
+
+def boards_have_no_taskbar_button(game):
+    boards = [game.window(name) for name, _ in BOARDS]
+    listed = game.managed_window_ids() & {int(w.id, 16) for w in game.windows()}
+    check(not listed, f"IceWM lists the program's windows {sorted(map(hex, listed))} in its taskbar")
+    for board in boards:
+        facts = game.display.window_facts(board)
+        check(
+            facts["Override Redirect State"] == "yes",
+            f"{board} is handed to the window manager (override redirect: "
+            f"{facts['Override Redirect State']})",
+        )
+
+
+def screen_shows_exactly_the_boards(game):
+    boards = {name: game.window(name) for name, _ in BOARDS}
+    shot = game.wait_stable()
+    game.screenshot("boards.png")
+    expected = {}
+    for name, picture_file in BOARDS:
+        board = boards[name]
+        for (x, y), colour in game.picture(picture_file).opaque_pixels().items():
+            if 0 <= board.x + x < shot.width and 0 <= board.y + y < shot.height:
+                expected[(board.x + x, board.y + y)] = colour
+    # The bubble beside the boards is another test's business.
+    others = game.find_windows("FrmMbox")
+
+    wrong = [(p, shot.pixel(*p), c) for p, c in sorted(expected.items()) if shot.pixel(*p) != c]
+    stray = sorted(
+        p
+        for p in shot.changed_pixels(game.baseline)
+        if p not in expected and not any(w.contains(*p) for w in others)
+    )
+    check(
+        not wrong,
+        f"{len(wrong)} of the boards' {len(expected)} opaque pixels do not show their picture, "
+        f"first (position, shown, picture): {wrong[:5]}",
+    )
+    check(
+        not stray,
+        f"{len(stray)} pixels outside the boards' shapes changed, first: {stray[:10]}",
+    )
+
+
+def game_keeps_running(game):
+    game.window("FrmDisp")
+    check(game.running(), "the program ended by itself")
+
+
+if __name__ == "__main__":
+    harness.main(
+        [
+            boards_stand_on_the_taskbar,
+            boards_have_no_taskbar_button,
+            screen_shows_exactly_the_boards,
+            game_keeps_running,
+        ]
+    )
