@@ -436,6 +436,24 @@ class Display:
         check(len(data) == SCREEN[0] * SCREEN[1] * 3, f"screenshot of {len(data)} bytes")
         return Image(SCREEN[0], SCREEN[1], data)
 
+    def settled_screenshot(self, timeout=None, quiet=0.3):
+        """Waits until two screenshots taken `quiet` seconds apart are identical."""
+        last = [self.screenshot()]
+
+        def settled():
+            time.sleep(quiet)
+            shot = self.screenshot()
+            same = shot.data == last[0].data
+            last[0] = shot
+            return shot if same else None
+
+        return wait_for(settled, timeout, interval=0, what="the screen to settle")
+
+    def program_windows(self, exe_name):
+        """The mapped windows of the program whose executable has this file name."""
+        mine = [w for w in self.tree() if f'"{exe_name.lower()}"' in w.wm_class.lower()]
+        return [w for w in mine if self.window_facts(w)["Map State"] == "IsViewable"]
+
     def xdotool(self, *args):
         return run(["xdotool", *map(str, args)], env=self.env)
 
@@ -449,6 +467,30 @@ def wine_env(prefix, display=None):
     if display:
         env["DISPLAY"] = display
     return env
+
+
+def wineserver(env, *args, check=True):
+    """Runs wineserver with none of our streams: a server it starts lives on in the
+    background and would otherwise hold the test runner's output open."""
+    subprocess.run(
+        ["wineserver", *args],
+        env=env,
+        check=check,
+        timeout=60,
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
+
+
+def stop_wine(prefix):
+    """Ends every process of the prefix and its server."""
+    env = wine_env(prefix)
+    for args in (["-k"], ["-w"]):
+        try:
+            wineserver(env, *args, check=False)
+        except subprocess.TimeoutExpired:
+            pass
 
 
 def base_prefix():
@@ -516,17 +558,7 @@ class Game:
         for extra in self.options.copy:
             shutil.copy2(extra, self.dir / Path(extra).name)
         self.env = wine_env(self.prefix, self.display.name)
-        # The prefix's server is started with no terminal or pipe of ours, so that
-        # nothing of Wine holds the test runner's output open.
-        subprocess.run(
-            ["wineserver", "-p"],
-            env=self.env,
-            check=True,
-            timeout=60,
-            stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
+        wineserver(self.env, "-p")
         self.started_at = time.monotonic()
         self.process = self.processes.start(
             ["wine", str(self.exe), *args], env=self.env, log_path=self.workdir / "wine.log", cwd=self.dir
@@ -550,9 +582,7 @@ class Game:
     def windows(self):
         """The program's windows that are mapped on the screen."""
         check(self.running(), f"the program has ended (exit code {self.process.returncode})")
-        exe = self.exe.name.lower()
-        mine = [w for w in self.display.tree() if f'"{exe}"' in w.wm_class.lower()]
-        return [w for w in mine if self.display.window_facts(w)["Map State"] == "IsViewable"]
+        return self.display.program_windows(self.exe.name)
 
     def find_windows(self, name=None, width=None, height=None):
         if name is not None:
@@ -593,18 +623,9 @@ class Game:
             log(f"screenshot: {shot.save(self.options.shots / save_as)}")
         return shot
 
-    def wait_stable(self, timeout=None, quiet=0.3):
-        """Waits until two screenshots taken `quiet` seconds apart are identical."""
-        last = [self.display.screenshot()]
-
-        def settled():
-            time.sleep(quiet)
-            shot = self.display.screenshot()
-            same = shot.data == last[0].data
-            last[0] = shot
-            return shot if same else None
-
-        return wait_for(settled, timeout, interval=0, what="the screen to settle")
+    def wait_stable(self, timeout=None):
+        """Waits until the screen stops changing, and returns its screenshot."""
+        return self.display.settled_screenshot(timeout)
 
     # -- input
 
@@ -623,19 +644,7 @@ class Game:
         if self.process is not None and self.process.poll() is None:
             self.processes.stop(self.process)
         if self.prefix.exists():
-            env = wine_env(self.prefix)
-            for args in (["wineserver", "-k"], ["wineserver", "-w"]):
-                try:
-                    subprocess.run(
-                        args,
-                        env=env,
-                        timeout=30,
-                        stdin=subprocess.DEVNULL,
-                        stdout=subprocess.DEVNULL,
-                        stderr=subprocess.DEVNULL,
-                    )
-                except subprocess.TimeoutExpired:
-                    pass
+            stop_wine(self.prefix)
         self.processes.stop_all()
         if self.options.keep:
             log(f"kept {self.workdir}")

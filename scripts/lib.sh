@@ -1,0 +1,122 @@
+# Shared pieces of the set-up, build, play and test scripts. Source it; it runs nothing.
+#
+# PKTN_BUILD (default: build/ in the repository) is where the build trees and the
+# Wine prefix of a test run go.
+
+PKTN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+PKTN_BUILD="${PKTN_BUILD:-$PKTN_ROOT/build}"
+PKTN_JOBS="${PKTN_JOBS:-$(nproc)}"
+
+pktn_log() { printf '== %s\n' "$*"; }
+pktn_die() {
+  printf 'error: %s\n' "$*" >&2
+  exit 1
+}
+
+# The settings every Wine run of PKTN.exe uses; the prefix is given separately.
+pktn_wine_env() {
+  export WINEPREFIX="$1"
+  export WINEDEBUG=-all
+  # The two device drivers would otherwise keep a background process busy.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys,wineusb.sys=d"
+}
+
+# Registry settings of the project's prefixes, as a UTF-16 .reg file on stdout (the
+# Japanese face names survive any locale that way).
+pktn_prefix_registry() {
+  printf '\xff\xfe'
+  iconv -f UTF-8 -t UTF-16LE <<'EOF'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Tahoma"="IPAPGothic"
+"MS Shell Dlg"="IPAPGothic"
+"MS UI Gothic"="IPAPGothic"
+"MS Sans Serif"="IPAPGothic"
+"ＭＳ Ｐゴシック"="IPAPGothic"
+"ＭＳ Ｐ明朝"="IPAPMincho"
+
+EOF
+}
+
+# pktn_prefix_setup PREFIX: boots PREFIX unless it is booted already, applies the
+# registry settings, and stops its server so that everything is on disk (a booted
+# prefix may then be copied). Runs in a subshell: the caller's environment is kept.
+pktn_prefix_setup() (
+  local prefix="$1" reg
+  mkdir -p "$prefix"
+  prefix="$(cd "$prefix" && pwd)"
+  pktn_wine_env "$prefix"
+  unset DISPLAY
+  reg="$prefix/pktn-settings.reg"
+  pktn_prefix_registry >"$reg"
+  # Wine's background processes must not hold our caller's terminal or pipes open.
+  wineserver -p </dev/null >/dev/null 2>&1
+  if [[ ! -f "$prefix/system.reg" ]]; then
+    wineboot -i </dev/null >/dev/null 2>&1
+  fi
+  wine regedit /S "Z:${reg//\//\\}" </dev/null >/dev/null 2>&1
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  wineserver -w </dev/null >/dev/null 2>&1 || true
+  grep -q '^"Managed"="N"' "$prefix/user.reg" 2>/dev/null ||
+    pktn_die "the Wine prefix $prefix did not take its settings"
+)
+
+# pktn_wine_stop PREFIX: ends every Wine process of PREFIX and its server.
+pktn_wine_stop() (
+  pktn_wine_env "$1"
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  wineserver -w </dev/null >/dev/null 2>&1 || true
+)
+
+pktn_install_deps() {
+  bash "$PKTN_ROOT/scripts/install-deps.sh"
+}
+
+# pktn_configure DIR CMAKE-ARGS...: configures a build tree of the repository.
+pktn_configure() {
+  local dir="$1"
+  shift
+  local generator=()
+  if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null 2>&1; then
+    generator=(-G Ninja)
+  fi
+  cmake -S "$PKTN_ROOT" -B "$dir" "${generator[@]}" "$@"
+}
+
+pktn_build() {
+  cmake --build "$1" --parallel "$PKTN_JOBS"
+}
+
+# The Windows build: $PKTN_BUILD/win/PKTN.exe and the end-to-end helpers beside it.
+pktn_build_win() {
+  pktn_log "Windows build in $PKTN_BUILD/win"
+  pktn_configure "$PKTN_BUILD/win" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$PKTN_ROOT/cmake/mingw-w64.cmake"
+  pktn_build "$PKTN_BUILD/win"
+  [[ -f "$PKTN_BUILD/win/PKTN.exe" ]] || pktn_die "the Windows build made no $PKTN_BUILD/win/PKTN.exe"
+}
+
+# pktn_build_native [PKTN.exe]: the headless build with the native tests under
+# AddressSanitizer and UBSan; given a PKTN.exe, its ctest also runs the end-to-end tests.
+pktn_build_native() {
+  pktn_log "native build in $PKTN_BUILD/native"
+  pktn_configure "$PKTN_BUILD/native" -DCMAKE_BUILD_TYPE=Debug -DPKTN_SANITIZE=ON \
+    -DPKTN_WIN_EXE="${1:-}"
+  pktn_build "$PKTN_BUILD/native"
+}
+
+# The fuzz build needs clang and the fuzz targets.
+pktn_fuzz_available() {
+  command -v clang++ >/dev/null 2>&1 && [[ -f "$PKTN_ROOT/tests/fuzz/CMakeLists.txt" ]]
+}
+
+pktn_build_fuzz() {
+  pktn_log "fuzz build in $PKTN_BUILD/fuzz"
+  CC=clang CXX=clang++ pktn_configure "$PKTN_BUILD/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPKTN_FUZZ=ON -DPKTN_TESTS=OFF
+  pktn_build "$PKTN_BUILD/fuzz"
+}
