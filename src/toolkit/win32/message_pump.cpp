@@ -1,0 +1,67 @@
+#include "toolkit/win32/message_pump.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "toolkit/app.h"
+#include "toolkit/forms.h"
+#include "toolkit/forms_internal.h"
+
+namespace tk::win32 {
+
+namespace {
+
+std::vector<HWND>& modalStack() {
+  static std::vector<HWND> stack;
+  return stack;
+}
+
+}  // namespace
+
+void pushModal(HWND dialog) {
+  modalStack().push_back(dialog);
+}
+
+void popModal(HWND dialog) {
+  std::erase(modalStack(), dialog);
+}
+
+void dispatch(MSG& message) {
+  if (!modalStack().empty() && IsDialogMessageW(modalStack().back(), &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+void wakeMessageLoop() {
+  PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+}  // namespace tk::win32
+
+namespace tk {
+
+void doEvents() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    win32::dispatch(message);
+  }
+}
+
+int runMessageLoop() {
+  MSG message{};
+  for (;;) {
+    // Forms unloaded by their own handlers are freed here, where none is on the call stack.
+    detail::collectGarbage();
+    if (loadedForms().empty()) return 0;
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) return static_cast<int>(message.wParam);
+    if (got < 0) return 1;
+    win32::dispatch(message);
+  }
+}
+
+}  // namespace tk

@@ -1,0 +1,15 @@
+#include "toolkit/app.h"
+#include "toolkit/win32/text.h"
+#include "winapi.h"
+
+namespace tk {
+
+void messageBox(const std::string& text, const std::string& caption) {
+  MessageBoxW(nullptr, win32::widen(text).c_str(), win32::widen(caption).c_str(), MB_OK);
+}
+
+void endProcess(int exitCode) {
+  ExitProcess(static_cast<UINT>(exitCode));
+}
+
+}  // namespace tk
