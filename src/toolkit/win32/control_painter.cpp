@@ -1,0 +1,77 @@
+#include "toolkit/win32/control_painter.h"
+
+#include "toolkit/geometry.h"
+#include "toolkit/win32/colour.h"
+#include "toolkit/win32/fonts.h"
+#include "toolkit/win32/native_picture.h"
+#include "toolkit/win32/text.h"
+
+namespace tk::win32 {
+
+namespace {
+
+RECT pixelRect(const Control& control) {
+  const int left = pixelsX(control.left());
+  const int top = pixelsY(control.top());
+  return RECT{left, top, left + pixelsX(control.width()), top + pixelsY(control.height())};
+}
+
+void fillRect(HDC dc, const RECT& rect, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+void drawLabel(HDC dc, const Label& label) {
+  RECT rect = pixelRect(label);
+  fillRect(dc, rect, resolveColour(label.backColour));
+  if (label.border) {
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+    FrameRect(dc, &rect, frame);
+    DeleteObject(frame);
+    InflateRect(&rect, -1, -1);
+  }
+  const std::wstring text = widen(label.caption());
+  HGDIOBJ previousFont = SelectObject(dc, fontFor(label.font));
+  SetTextColor(dc, resolveColour(label.foreColour));
+  SetBkMode(dc, TRANSPARENT);
+  const UINT align = label.alignment == Alignment::Center ? DT_CENTER : DT_LEFT;
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
+            DT_WORDBREAK | DT_NOPREFIX | align);
+  SelectObject(dc, previousFont);
+}
+
+void drawImage(HDC dc, const Image& image) {
+  const RECT rect = pixelRect(image);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+  drawPicture(dc, image.picture, rect.left, rect.top);
+  RestoreDC(dc, saved);
+}
+
+void drawLine(HDC dc, const Line& line) {
+  HPEN pen = CreatePen(PS_SOLID, line.widthPixels, resolveColour(line.colour));
+  HGDIOBJ previous = SelectObject(dc, pen);
+  MoveToEx(dc, pixelsX(line.x1), pixelsY(line.y1), nullptr);
+  LineTo(dc, pixelsX(line.x2), pixelsY(line.y2));
+  SelectObject(dc, previous);
+  DeleteObject(pen);
+}
+
+}  // namespace
+
+void drawControls(HDC dc, const Form& form) {
+  const auto& controls = form.controls();
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+    const Control* control = *it;
+    if (!control->visible()) continue;
+    if (auto* label = dynamic_cast<const Label*>(control))
+      drawLabel(dc, *label);
+    else if (auto* image = dynamic_cast<const Image*>(control))
+      drawImage(dc, *image);
+    else if (auto* line = dynamic_cast<const Line*>(control))
+      drawLine(dc, *line);
+  }
+}
+
+}  // namespace tk::win32

@@ -1,0 +1,12 @@
+// Draws a form's lightweight controls (labels, images, lines) over its background, from the
+// bottom of the stacking order up. Command buttons are child windows and paint themselves.
+#pragma once
+
+#include "toolkit/form.h"
+#include "winapi.h"
+
+namespace tk::win32 {
+
+void drawControls(HDC dc, const Form& form);
+
+}  // namespace tk::win32

@@ -1,0 +1,66 @@
+#include "toolkit/win32/native_picture.h"
+
+namespace tk::win32 {
+
+namespace {
+
+constexpr int kIconSize = 32;
+// The wide forms of RT_BITMAP and RT_GROUP_ICON, whose macros follow UNICODE.
+const LPCWSTR kBitmapType = MAKEINTRESOURCEW(2);
+const LPCWSTR kIconGroupType = MAKEINTRESOURCEW(14);
+
+bool hasResource(int id, LPCWSTR type) {
+  return FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), type) != nullptr;
+}
+
+}  // namespace
+
+NativePicture::NativePicture(int resourceId) {
+  if (resourceId == 0) return;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (hasResource(resourceId, kBitmapType)) {
+    bitmap_ = static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_BITMAP,
+                                              0, 0, LR_CREATEDIBSECTION));
+    BITMAP info{};
+    if (bitmap_ && GetObjectW(bitmap_, sizeof info, &info)) {
+      width_ = info.bmWidth;
+      height_ = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+    }
+  } else if (hasResource(resourceId, kIconGroupType)) {
+    icon_ = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_ICON, kIconSize, kIconSize, 0));
+    if (icon_) width_ = height_ = kIconSize;
+  }
+}
+
+NativePicture::~NativePicture() {
+  if (bitmap_) DeleteObject(bitmap_);
+  if (icon_) DestroyIcon(icon_);
+}
+
+void NativePicture::draw(HDC dc, int x, int y) const {
+  if (bitmap_) {
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ previous = SelectObject(source, bitmap_);
+    BitBlt(dc, x, y, width_, height_, source, 0, 0, SRCCOPY);
+    SelectObject(source, previous);
+    DeleteDC(source);
+  } else if (icon_) {
+    DrawIconEx(dc, x, y, icon_, width_, height_, 0, nullptr, DI_NORMAL);
+  }
+}
+
+void drawPicture(HDC dc, const Picture& picture, int x, int y) {
+  if (picture.empty()) return;
+  static_cast<const NativePicture&>(picture.native()).draw(dc, x, y);
+}
+
+}  // namespace tk::win32
+
+namespace tk::backend {
+
+std::unique_ptr<NativePicture> loadPicture(int resourceId) {
+  return std::make_unique<win32::NativePicture>(resourceId);
+}
+
+}  // namespace tk::backend

@@ -1,0 +1,262 @@
+#include "toolkit/win32/window.h"
+
+#include <windowsx.h>
+
+#include "toolkit/forms.h"
+#include "toolkit/win32/colour.h"
+#include "toolkit/win32/control_painter.h"
+#include "toolkit/win32/message_pump.h"
+#include "toolkit/win32/native_picture.h"
+#include "toolkit/win32/popup_menu.h"
+#include "toolkit/win32/session_end.h"
+#include "toolkit/win32/text.h"
+
+namespace tk::win32 {
+
+namespace {
+
+const wchar_t kOwnerClass[] = L"PKTNOwner";
+
+struct Styles {
+  DWORD style;
+  DWORD exStyle;
+};
+
+Styles stylesFor(const FormDesign& design) {
+  DWORD style = WS_CLIPCHILDREN;
+  DWORD exStyle = 0;
+  switch (design.border) {
+    case Border::None:
+      style |= WS_POPUP;
+      break;
+    case Border::Sizable:
+      style |= WS_OVERLAPPEDWINDOW;
+      break;
+    case Border::FixedDialog:  // no minimise or maximise box, not resizable
+      style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+      exStyle |= WS_EX_DLGMODALFRAME;
+      break;
+  }
+  if (!design.minButton) style &= ~WS_MINIMIZEBOX;
+  if (!design.maxButton) style &= ~WS_MAXIMIZEBOX;
+  if (design.taskbarButton)
+    exStyle |= WS_EX_APPWINDOW;
+  else if (design.border == Border::None)
+    exStyle |= WS_EX_TOOLWINDOW;
+  return {style, exStyle};
+}
+
+// A framed window without a taskbar button is owned by this hidden window, which keeps the
+// full caption that a tool window would lose.
+HWND hiddenOwner() {
+  static HWND owner = [] {
+    WNDCLASSEXW cls{};
+    cls.cbSize = sizeof cls;
+    cls.lpfnWndProc = DefWindowProcW;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.lpszClassName = kOwnerClass;
+    RegisterClassExW(&cls);
+    return CreateWindowExW(WS_EX_TOOLWINDOW, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                           nullptr, cls.hInstance, nullptr);
+  }();
+  return owner;
+}
+
+void setIcon(HWND hwnd, int iconId) {
+  if (iconId == 0) return;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  for (auto [which, size] : {std::pair{ICON_BIG, 32}, std::pair{ICON_SMALL, 16}}) {
+    HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON, size, size, LR_SHARED);
+    if (icon) SendMessageW(hwnd, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+  }
+}
+
+MouseButton buttonOf(UINT message) {
+  switch (message) {
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      return MouseButton::Right;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      return MouseButton::Middle;
+    default:
+      return MouseButton::Left;
+  }
+}
+
+}  // namespace
+
+const wchar_t* Window::className() {
+  static const wchar_t* name = [] {
+    static const wchar_t kName[] = L"PKTNForm";
+    WNDCLASSEXW cls{};
+    cls.cbSize = sizeof cls;
+    cls.lpfnWndProc = windowProc;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    cls.lpszClassName = kName;
+    RegisterClassExW(&cls);
+    return kName;
+  }();
+  return name;
+}
+
+Window::Window(Form& form) : form_(form) {
+  const FormDesign& design = form.design();
+  const Styles styles = stylesFor(design);
+  HWND owner = design.border != Border::None && !design.taskbarButton ? hiddenOwner() : nullptr;
+  CreateWindowExW(styles.exStyle, className(), widen(design.caption).c_str(), styles.style,
+                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                  GetModuleHandleW(nullptr), this);
+  setIcon(hwnd_, design.iconId);
+  fitImageToClient();
+  buttons_.sync(hwnd_, form_);
+}
+
+Window::~Window() {
+  if (!hwnd_) return;
+  // Unhooked first: the messages of the destruction must not reach a half-destroyed object.
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  DestroyWindow(hwnd_);
+}
+
+bool Window::framed() const {
+  return form_.design().border != Border::None;
+}
+
+void Window::setBounds(int xPixels, int yPixels, int widthPixels, int heightPixels) {
+  RECT outer{xPixels, yPixels, xPixels + widthPixels, yPixels + heightPixels};
+  if (framed()) {
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  }
+  SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left,
+               outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::setVisible(bool visible) {
+  if (!visible)
+    ShowWindow(hwnd_, SW_HIDE);
+  else
+    ShowWindow(hwnd_, framed() ? SW_SHOW : SW_SHOWNOACTIVATE);
+}
+
+void Window::clearImage(Colour colour) {
+  image_.fill(resolveColour(colour));
+}
+
+void Window::drawPicture(const Picture& picture, int xPixels, int yPixels) {
+  win32::drawPicture(image_.dc(), picture, xPixels, yPixels);
+}
+
+void Window::invalidate() {
+  buttons_.sync(hwnd_, form_);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void Window::fitImageToClient() {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  if (client.right != image_.width() || client.bottom != image_.height())
+    image_.resize(client.right, client.bottom, resolveColour(form_.design().backColour));
+}
+
+void Window::paint() {
+  PAINTSTRUCT ps;
+  HDC screen = BeginPaint(hwnd_, &ps);
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  // Composed off screen, so a label never flickers through its background.
+  HDC buffer = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  HGDIOBJ previous = SelectObject(buffer, bitmap);
+  if (form_.autoRedraw()) {
+    BitBlt(buffer, 0, 0, client.right, client.bottom, image_.dc(), 0, 0, SRCCOPY);
+  } else {
+    HBRUSH brush = CreateSolidBrush(resolveColour(form_.design().backColour));
+    FillRect(buffer, &client, brush);
+    DeleteObject(brush);
+  }
+  drawControls(buffer, form_);
+  BitBlt(screen, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
+  SelectObject(buffer, previous);
+  DeleteObject(bitmap);
+  DeleteDC(buffer);
+  EndPaint(hwnd_, &ps);
+}
+
+LRESULT CALLBACK Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* window = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    window->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+  }
+  auto* window = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return window->handle(message, wParam, lParam);
+}
+
+// A handler of the program may unload this form, and with it destroy this object: after
+// calling one, nothing here touches a member.
+LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_SIZE:
+      fitImageToClient();
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+      form_.mouseDown(buttonOf(message), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) {
+        if (CommandButton* button = buttons_.byId(LOWORD(wParam))) button->click();
+      }
+      return 0;  // IDCANCEL from the dialog manager lands here too: Escape does nothing
+    case DM_GETDEFID:
+      if (const int id = buttons_.defaultId()) return MAKELRESULT(id, DC_HASDEFID);
+      return 0;
+    case WM_INITMENUPOPUP:
+      initMenuPopup(reinterpret_cast<HMENU>(wParam));
+      return 0;
+    case WM_CLOSE:
+      unload(form_, 0);
+      wakeMessageLoop();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) endSession();
+      return 0;
+    case WM_NCDESTROY: {
+      // Destroyed by someone else than this object: the form is unloaded with it.
+      HWND hwnd = hwnd_;
+      hwnd_ = nullptr;
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      unload(form_, 0);
+      wakeMessageLoop();
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    default:
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
+  }
+}
+
+}  // namespace tk::win32
+
+namespace tk::backend {
+
+std::unique_ptr<NativeWindow> createWindow(Form& form) {
+  return std::make_unique<win32::Window>(form);
+}
+
+}  // namespace tk::backend
