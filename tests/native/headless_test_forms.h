@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "toolkit/forms.h"
 #include "toolkit/headless/desktop.h"
@@ -27,20 +28,28 @@ inline tk::FormDesign designAt(std::string name, int x, int y, int w, int h,
   return d;
 }
 
-// Remembers how it was asked to unload.
+// The forms' unloadings so far, as "name mode"; a form is freed soon after it is unloaded, so
+// what it saw is kept here.
+inline std::vector<std::string>& unloads() {
+  static std::vector<std::string> log;
+  return log;
+}
+
 class PlainForm : public tk::Form {
  public:
   explicit PlainForm(tk::FormDesign design) : tk::Form(std::move(design)) {}
   void Form_QueryUnload(int& cancel, int unloadMode) override {
     (void)cancel;
-    unloadModes.push_back(unloadMode);
+    unloads().push_back(name() + " " + std::to_string(unloadMode));
   }
-  std::vector<int> unloadModes;
 };
 
 class DesktopTest : public ::testing::Test {
  protected:
-  void SetUp() override { hl::reset(); }
+  void SetUp() override {
+    hl::reset();
+    unloads().clear();
+  }
   void TearDown() override {
     if (HasFailure()) {
       const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

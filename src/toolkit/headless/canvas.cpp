@@ -38,7 +38,8 @@ void outlineRect(const Surface& surface, const RECT& rect, std::uint32_t colour,
 void drawLine(const Surface& surface, POINT from, POINT to, int thickness, std::uint32_t colour,
               const RECT& limit) {
   thickness = std::max(thickness, 1);
-  const int back = thickness / 2;
+  // An even width grows down and to the right of the line, as a wide pen does.
+  const int back = (thickness - 1) / 2;
   auto dot = [&](int x, int y) {
     fillRect(surface, {x - back, y - back, x - back + thickness, y - back + thickness}, colour,
              limit);

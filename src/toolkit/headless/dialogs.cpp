@@ -20,8 +20,8 @@ struct DialogBook {
 };
 
 DialogBook& book() {
-  static DialogBook dialogs;
-  return dialogs;
+  static auto* dialogs = new DialogBook;
+  return *dialogs;
 }
 
 class ShownDialog : public OpenDialog {

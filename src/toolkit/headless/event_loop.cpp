@@ -18,6 +18,7 @@ namespace {
 struct Scheduled {
   tk::Timer* timer = nullptr;
   std::int64_t due = 0;
+  std::int64_t firstDue = 0;  // the interval's grid: firstDue + k * interval
   int interval = 0;
   std::uint64_t generation = 0;  // changes whenever the timer is started afresh
   std::uint64_t order = 0;       // ties between equal times go by this
@@ -38,9 +39,11 @@ struct Loop {
   ProcessEnd end;
 };
 
+// Never destroyed: forms held in the program's statics unhook their windows, regions and
+// timers from it while the process exits.
 Loop& loop() {
-  static Loop state;
-  return state;
+  static auto* state = new Loop;
+  return *state;
 }
 
 // What comes next: a press (input goes before a tick at the same time) or a tick.
@@ -90,13 +93,15 @@ void dispatchPress(std::uint64_t order) {
   deliverPress(press);
 }
 
-// A tick never runs inside a tick of the same timer. When the tick's handler leaves the timer
-// running as it was, the next tick comes one interval after this one was due, as a periodic
-// system timer does; a tick that fell behind comes at once, and only once.
+// A tick never runs inside a tick of the same timer. A timer left running keeps its interval's
+// grid, as a periodic system timer does: the intervals that run out before a tick is handled or
+// while it runs come as one tick, at once, and never as several.
 void fire(tk::Timer* timer) {
   Scheduled* entry = scheduled(timer);
   if (entry == nullptr || isFiring(timer)) return;
   const Scheduled before = *entry;
+  const std::int64_t handled =
+      before.firstDue + (loop().clock - before.firstDue) / before.interval * before.interval;
   struct Firing {
     explicit Firing(tk::Timer* t) : timer(t) { loop().firing.push_back(t); }
     ~Firing() { std::erase(loop().firing, timer); }
@@ -105,7 +110,7 @@ void fire(tk::Timer* timer) {
   timer->fire();
   Scheduled* after = scheduled(timer);
   if (after != nullptr && after->generation == before.generation) {
-    after->due = std::max(before.due + before.interval, loop().clock);
+    after->due = std::max(handled + before.interval, loop().clock);
     after->order = ++loop().nextOrder;
   }
 }
@@ -318,6 +323,7 @@ void startTimer(Timer& timer, int intervalMs) {
     s->timer = &timer;
   }
   s->due = loop().clock + interval;
+  s->firstDue = s->due;
   s->interval = interval;
   s->generation = ++loop().nextGeneration;
   s->order = ++loop().nextOrder;

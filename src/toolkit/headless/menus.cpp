@@ -11,8 +11,8 @@ namespace hl::detail {
 namespace {
 
 std::function<void(OpenMenu&)>& menuDriver() {
-  static std::function<void(OpenMenu&)> driver;
-  return driver;
+  static auto* driver = new std::function<void(OpenMenu&)>;
+  return *driver;
 }
 
 class PoppedMenu : public OpenMenu {

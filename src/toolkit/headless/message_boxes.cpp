@@ -8,8 +8,8 @@ namespace hl::detail {
 namespace {
 
 std::vector<MessageBoxRecord>& messageBoxLog() {
-  static std::vector<MessageBoxRecord> shown;
-  return shown;
+  static auto* shown = new std::vector<MessageBoxRecord>;
+  return *shown;
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ struct RandomSource {
 };
 
 RandomSource& source() {
-  static RandomSource random;
-  return random;
+  static auto* random = new RandomSource;
+  return *random;
 }
 
 }  // namespace

@@ -18,9 +18,11 @@ struct RegionBook {
   int misuse = 0;
 };
 
+// Never destroyed: forms held in the program's statics unhook their windows, regions and
+// timers from it while the process exits.
 RegionBook& book() {
-  static RegionBook regions;
-  return regions;
+  static auto* regions = new RegionBook;
+  return *regions;
 }
 
 }  // namespace

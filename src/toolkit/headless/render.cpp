@@ -40,7 +40,7 @@ void drawControl(const Surface& s, const tk::Control& control, POINT origin, con
     fillRect(s, box, pixelOf(label->backColour), client);
     RECT textBox = box;
     if (label->border) {
-      outlineRect(s, box, kDarkEdge, client);
+      outlineRect(s, box, pixelOf(tk::kWindowText), client);
       textBox = {box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
     }
     drawText(s, label->caption(), textBox,

@@ -7,8 +7,8 @@
 namespace {
 
 hl::ScreenSetup& current() {
-  static hl::ScreenSetup screen;
-  return screen;
+  static auto* screen = new hl::ScreenSetup;
+  return *screen;
 }
 
 }  // namespace

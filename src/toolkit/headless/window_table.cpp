@@ -18,9 +18,11 @@ struct WindowBook {
   std::vector<HWND__*> stack;                // live windows, bottom first
 };
 
+// Never destroyed: forms held in the program's statics unhook their windows, regions and
+// timers from it while the process exits.
 WindowBook& book() {
-  static WindowBook windows;
-  return windows;
+  static auto* windows = new WindowBook;
+  return *windows;
 }
 
 }  // namespace
