@@ -12,7 +12,7 @@ tk::FormRef<FrmBaseForm> FrmBase;
 
 namespace {
 
-tk::FormDesign design() {
+tk::FormDesign windowDesign() {
   tk::FormDesign d;
   d.name = "FrmBase";
   d.width = 2715;
@@ -29,7 +29,7 @@ std::int32_t drawBoardOffset() {
 
 }  // namespace
 
-FrmBaseForm::FrmBaseForm() : GameWindow(design()) {
+FrmBaseForm::FrmBaseForm() : GameWindow(windowDesign()) {
   Timer1.onTimer = [this] { Timer1_Timer(); };
 }
 

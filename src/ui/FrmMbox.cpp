@@ -7,7 +7,7 @@ tk::FormRef<FrmMboxForm> FrmMbox;
 
 namespace {
 
-tk::FormDesign design() {
+tk::FormDesign windowDesign() {
   tk::FormDesign d;
   d.name = "FrmMbox";
   d.width = 1770;
@@ -18,7 +18,7 @@ tk::FormDesign design() {
 
 }  // namespace
 
-FrmMboxForm::FrmMboxForm() : GameWindow(design()) {
+FrmMboxForm::FrmMboxForm() : GameWindow(windowDesign()) {
   Image1.setBounds(480, 600, 870, 60);
   Image1.picture = tk::Picture(IDB_GAUGE);
 

@@ -9,7 +9,7 @@ tk::FormRef<FrmMenuForm> frmMenu;
 
 namespace {
 
-tk::FormDesign design() {
+tk::FormDesign windowDesign() {
   tk::FormDesign d;
   d.name = "frmMenu";
   d.border = tk::Border::Sizable;
@@ -24,7 +24,7 @@ tk::FormDesign design() {
 
 }  // namespace
 
-FrmMenuForm::FrmMenuForm() : tk::Form(design()) {
+FrmMenuForm::FrmMenuForm() : tk::Form(windowDesign()) {
   mpop.add(mh);
   for (tk::MenuItem& item : mhiscore) mh.add(item);
   mpop.add(sep003);

@@ -6,7 +6,7 @@ tk::FormRef<FrmRgnPictureForm> frm_RGN_Picture;
 
 namespace {
 
-tk::FormDesign design() {
+tk::FormDesign windowDesign() {
   tk::FormDesign d;
   d.name = "frm_RGN_Picture";
   d.caption = "frm_RGN_Picture";
@@ -23,7 +23,7 @@ tk::FormDesign design() {
 }  // namespace
 
 FrmRgnPictureForm::FrmRgnPictureForm()
-    : tk::Form(design()), pPicture{tk::Image{*this, "pPicture", 0}, tk::Image{*this, "pPicture", 1},
+    : tk::Form(windowDesign()), pPicture{tk::Image{*this, "pPicture", 0}, tk::Image{*this, "pPicture", 1},
                                    tk::Image{*this, "pPicture", 2}, tk::Image{*this, "pPicture", 3},
                                    tk::Image{*this, "pPicture", 4}, tk::Image{*this, "pPicture", 5},
                                    tk::Image{*this, "pPicture", 6}, tk::Image{*this, "pPicture", 7},

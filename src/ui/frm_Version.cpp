@@ -6,7 +6,7 @@ tk::FormRef<FrmVersionForm> frm_Version;
 
 namespace {
 
-tk::FormDesign design() {
+tk::FormDesign windowDesign() {
   tk::FormDesign d;
   d.name = "frm_Version";
   d.caption = "バージョン情報";
@@ -25,7 +25,7 @@ tk::FormDesign design() {
 }  // namespace
 
 FrmVersionForm::FrmVersionForm()
-    : tk::Form(design()),
+    : tk::Form(windowDesign()),
       Line1_2{*this, "Line1", 2, -135, 870, 10330, 870, tk::kWhite, 1},
       Line1_3{*this, "Line1", 3, -45, 885, 10330, 885, tk::kWindowText, 2},
       Line1_4{*this, "Line1", 4, -60, 870, 10330, 870, tk::kWhite, 1} {
