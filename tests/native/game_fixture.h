@@ -1,0 +1,43 @@
+// A game on the in-memory desktop: a 1024 x 768 screen at 96 dpi (15 twips per pixel) with a
+// 28-pixel taskbar at the bottom, the profile file in a fresh temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/FrmBase.h"
+#include "toolkit/headless/desktop.h"
+#include "ui/FrmMbox.h"
+#include "ui/plain_forms.h"
+#include "ui/program.h"
+
+class GameTest : public ::testing::Test {
+ protected:
+  static constexpr int kGround = 740;  // the taskbar's top edge, pixels
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts PKTN; the landing board's random offset at start-up is r.
+  void startGame(int r = 0);
+  // The random offset the next attempt's landing board takes.
+  static void nextBoardOffset(int r);
+
+  // Runs the next tick of Timer1 (and whatever input is due before it).
+  void tick();
+  // Ticks until the mode is reached; fails the test after maxTicks.
+  void tickUntilMode(const std::string& mode, int maxTicks = 5000);
+  // A press on the bubble's text, handled at the next dispatch.
+  void pressText(tk::MouseButton button = tk::MouseButton::Left);
+  // Plays an attempt from "wait0" up to the click that stops the gauge at n pixels.
+  void launchWithGauge(int n);
+
+  static int px(int twips) { return twips / 15; }
+  static int gaugePixels() { return px(FrmMbox->Image1.width()); }
+  static int jumperLeft() { return px(FrmBase->left()); }
+  static int jumperBottom() { return px(FrmBase->top() + FrmBase->height()); }
+
+  std::filesystem::path dir_;
+};
