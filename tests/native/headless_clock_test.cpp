@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace headless_test;
+
 class Ticking : public PlainForm {
  public:
   Ticking() : PlainForm(designAt("Ticking", 0, 0, 50, 50)) {
@@ -21,9 +23,9 @@ class Ticking : public PlainForm {
   std::vector<std::int64_t> presses;
 };
 
-using Clock = DesktopTest;
+using HeadlessClock = DesktopTest;
 
-TEST_F(Clock, ATimerTicksEveryIntervalFromItsStart) {
+TEST_F(HeadlessClock, ATimerTicksEveryIntervalFromItsStart) {
   Ticking& form = load<Ticking>();
   hl::advance(5);
   form.timer.onTimer = [&] { form.ticks.push_back(hl::now()); };
@@ -37,7 +39,7 @@ TEST_F(Clock, ATimerTicksEveryIntervalFromItsStart) {
   EXPECT_EQ(form.ticks.size(), 4u);
 }
 
-TEST_F(Clock, TheNextTickFollowsTheRestart) {
+TEST_F(HeadlessClock, TheNextTickFollowsTheRestart) {
   struct Case {
     const char* name;
     bool restart;  // the tick stops the timer and starts it again at its end
@@ -69,7 +71,7 @@ TEST_F(Clock, TheNextTickFollowsTheRestart) {
   }
 }
 
-TEST_F(Clock, ATickNeverRunsInsideItself) {
+TEST_F(HeadlessClock, ATickNeverRunsInsideItself) {
   Ticking& form = load<Ticking>();
   int depth = 0, deepest = 0;
   form.timer.onTimer = [&] {
@@ -91,7 +93,7 @@ TEST_F(Clock, ATickNeverRunsInsideItself) {
   EXPECT_EQ(form.ticks, (std::vector<std::int64_t>{10, 40}));
 }
 
-TEST_F(Clock, InputWaitsWhileTheProgramSleeps) {
+TEST_F(HeadlessClock, InputWaitsWhileTheProgramSleeps) {
   Ticking& form = load<Ticking>();
   form.show();
   std::vector<std::string> events;
@@ -114,7 +116,7 @@ TEST_F(Clock, InputWaitsWhileTheProgramSleeps) {
   EXPECT_EQ(hl::now(), 2000);
 }
 
-TEST_F(Clock, DoEventsHandlesWhatIsWaitingOnceWithoutMovingTheClock) {
+TEST_F(HeadlessClock, DoEventsHandlesWhatIsWaitingOnceWithoutMovingTheClock) {
   Ticking& form = load<Ticking>();
   form.show();
   std::vector<std::string> events;
@@ -134,7 +136,7 @@ TEST_F(Clock, DoEventsHandlesWhatIsWaitingOnceWithoutMovingTheClock) {
   EXPECT_EQ(events.size(), 3u);
 }
 
-TEST_F(Clock, RunUntilStopsWhenTheConditionHolds) {
+TEST_F(HeadlessClock, RunUntilStopsWhenTheConditionHolds) {
   Ticking& form = load<Ticking>();
   form.timer.onTimer = [&] { form.ticks.push_back(hl::now()); };
   form.timer.setEnabled(true);
@@ -144,14 +146,14 @@ TEST_F(Clock, RunUntilStopsWhenTheConditionHolds) {
   EXPECT_EQ(hl::now(), 80);
 }
 
-TEST_F(Clock, ShortIntervalsAreRaisedToTheSystemMinimum) {
+TEST_F(HeadlessClock, ShortIntervalsAreRaisedToTheSystemMinimum) {
   Ticking& form = load<Ticking>();
   form.timer.setInterval(1);
   form.timer.setEnabled(true);
   EXPECT_EQ(hl::nextTick(form.timer), 10);
 }
 
-TEST_F(Clock, RandomNumbersAreScriptedThenRepeatable) {
+TEST_F(HeadlessClock, RandomNumbersAreScriptedThenRepeatable) {
   hl::scriptRandom({0.5f, 0.25f});
   EXPECT_EQ(tk::rnd(), 0.5f);
   EXPECT_EQ(tk::rnd(), 0.25f);

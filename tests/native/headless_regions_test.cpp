@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace headless_test;
+
 std::vector<RECT> R(std::initializer_list<RECT> rects) {
   return rects;
 }
@@ -36,9 +38,9 @@ struct Record {
 
 const XFORM kIdentity{1, 0, 0, 1, 0, 0};
 
-using Regions = DesktopTest;
+using HeadlessRegions = DesktopTest;
 
-TEST_F(Regions, RecordsAreCheckedLikeTheRealCall) {
+TEST_F(HeadlessRegions, RecordsAreCheckedLikeTheRealCall) {
   struct Case {
     const char* name;
     std::function<void(Record&, DWORD&, XFORM&)> change;
@@ -73,7 +75,7 @@ TEST_F(Regions, RecordsAreCheckedLikeTheRealCall) {
   }
 }
 
-TEST_F(Regions, ARecordGivesItsRectanglesInBands) {
+TEST_F(HeadlessRegions, ARecordGivesItsRectanglesInBands) {
   Record record(R({{0, 0, 10, 5}, {5, 0, 20, 5}, {0, 5, 20, 8}, {30, 9, 31, 10}}));
   HRGN region = ExtCreateRegion(nullptr, record.size(), record.data());
   ASSERT_NE(region, nullptr);
@@ -84,7 +86,7 @@ TEST_F(Regions, ARecordGivesItsRectanglesInBands) {
   EXPECT_TRUE(DeleteObject(region));
 }
 
-TEST_F(Regions, CombiningUnitesOrIntersects) {
+TEST_F(HeadlessRegions, CombiningUnitesOrIntersects) {
   HRGN a = CreateRectRgn(0, 0, 10, 10);
   HRGN b = CreateRectRgn(5, 5, 15, 15);
   HRGN out = CreateRectRgn(0, 0, 0, 0);
@@ -99,7 +101,7 @@ TEST_F(Regions, CombiningUnitesOrIntersects) {
   EXPECT_EQ(hl::regionMisuse(), 0);
 }
 
-TEST_F(Regions, AHandedOverRegionBelongsToTheWindow) {
+TEST_F(HeadlessRegions, AHandedOverRegionBelongsToTheWindow) {
   tk::Form& form = load(designAt("Shaped", 0, 0, 40, 20));
   HRGN first = CreateRectRgn(0, 0, 10, 10);
   ASSERT_NE(SetWindowRgn(form.hWnd(), first, TRUE), 0);
@@ -130,7 +132,7 @@ TEST_F(Regions, AHandedOverRegionBelongsToTheWindow) {
   EXPECT_EQ(hl::liveRegions(), 0);
 }
 
-TEST_F(Regions, ARefusedRegionStaysTheCallers) {
+TEST_F(HeadlessRegions, ARefusedRegionStaysTheCallers) {
   tk::Form& form = load(designAt("Shaped", 0, 0, 40, 20));
   HWND gone;
   {
@@ -165,7 +167,7 @@ TEST_F(Regions, ARefusedRegionStaysTheCallers) {
   EXPECT_EQ(hl::regionMisuse(), 0);
 }
 
-TEST_F(Regions, ADeletedRegionIsGone) {
+TEST_F(HeadlessRegions, ADeletedRegionIsGone) {
   HRGN region = CreateRectRgn(0, 0, 5, 5);
   HRGN other = CreateRectRgn(0, 0, 5, 5);
   EXPECT_TRUE(DeleteObject(region));
@@ -176,7 +178,7 @@ TEST_F(Regions, ADeletedRegionIsGone) {
   EXPECT_EQ(GetWindowRgn(nullptr, other), ERROR);
 }
 
-TEST_F(Regions, AWindowWithoutRegionGivesNone) {
+TEST_F(HeadlessRegions, AWindowWithoutRegionGivesNone) {
   tk::Form& form = load(designAt("Plain", 0, 0, 40, 20));
   HRGN copy = CreateRectRgn(1, 1, 2, 2);
   EXPECT_EQ(GetWindowRgn(form.hWnd(), copy), ERROR);
@@ -204,7 +206,7 @@ class Painted : public PlainForm {
   }
 };
 
-TEST_F(Regions, PaintingHonoursTheClipCopiedIntoTheDC) {
+TEST_F(HeadlessRegions, PaintingHonoursTheClipCopiedIntoTheDC) {
   Painted& form = load<Painted>();
   form.setAutoRedraw(true);
   form.show();
@@ -224,7 +226,7 @@ TEST_F(Regions, PaintingHonoursTheClipCopiedIntoTheDC) {
   EXPECT_EQ(hl::regionMisuse(), 0);
 }
 
-TEST_F(Regions, AWindowRegionCutsWhatIsShown) {
+TEST_F(HeadlessRegions, AWindowRegionCutsWhatIsShown) {
   tk::Form& form = load(designAt("Shaped", 100, 50, 40, 20));
   form.show();
   Record record(R({{0, 0, 10, 20}, {30, 10, 40, 20}}));

@@ -12,6 +12,8 @@
 #include "toolkit/forms.h"
 #include "toolkit/headless/desktop.h"
 
+namespace headless_test {
+
 inline constexpr int kTwips = 15;
 
 // A form at (x, y) with a client area of w x h, all in pixels.
@@ -73,3 +75,5 @@ class DesktopTest : public ::testing::Test {
  private:
   std::deque<tk::Form*> slots_;  // outlive the forms: unloading clears a form's slot
 };
+
+}  // namespace headless_test
