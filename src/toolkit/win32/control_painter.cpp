@@ -26,7 +26,7 @@ void drawLabel(HDC dc, const Label& label) {
   RECT rect = pixelRect(label);
   fillRect(dc, rect, resolveColour(label.backColour));
   if (label.border) {
-    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
     FrameRect(dc, &rect, frame);
     DeleteObject(frame);
     InflateRect(&rect, -1, -1);
