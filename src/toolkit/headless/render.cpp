@@ -113,13 +113,18 @@ hl::Image hl::render() {
     if (!w.visible || !tk::detail::isLoaded(*w.form)) continue;
     const int width = outerWidth(w), height = outerHeight(w);
     const std::vector<std::uint32_t> pixels = paintWindow(w, width, height);
+    // What shows: the window's region (or the whole window), cut to the window and the screen.
+    const RECT whole{0, 0, width, height};
+    const RECT onScreen = intersection(whole, {-w.x, -w.y, shot.width - w.x, shot.height - w.y});
     const HRGN__* region = anyRegion(w.region);
-    for (int y = std::max(0, -w.y); y < height && w.y + y < shot.height; ++y)
-      for (int x = std::max(0, -w.x); x < width && w.x + x < shot.width; ++x) {
-        if (region != nullptr && !region->shape.contains(x, y)) continue;
-        shot.pixels[static_cast<std::size_t>(w.y + y) * shot.width + w.x + x] =
-            pixels[static_cast<std::size_t>(y) * width + x];
-      }
+    const std::vector<RECT> parts = region != nullptr ? region->shape.rects() : std::vector{whole};
+    for (const RECT& part : parts) {
+      const RECT r = intersection(part, onScreen);
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+          shot.pixels[static_cast<std::size_t>(w.y + y) * shot.width + w.x + x] =
+              pixels[static_cast<std::size_t>(y) * width + x];
+    }
   }
   return shot;
 }
