@@ -87,5 +87,7 @@ void FrmBaseForm::Timer1_Timer() {
   } else if (mode == "allend") {
     pAllend();
   }
-  Timer1.setEnabled(true);
+  // Idle in "wait0" the game sleeps: nothing is drawn there and only a press moves it on, and
+  // the mouse handler starts the timer again itself.
+  if (Mode != "wait0") Timer1.setEnabled(true);
 }

@@ -13,7 +13,8 @@ class FrmBaseForm : public GameWindow {
   FrmBaseForm();
   void Form_Load() override;
 
-  // Ticks never overlap: the timer is stopped for the whole tick and restarted at its end.
+  // Ticks never overlap: the timer is stopped for the whole tick and restarted at its end,
+  // unless the game is then idle in "wait0".
   tk::Timer Timer1{*this, 10, false};
   void Timer1_Timer();
 

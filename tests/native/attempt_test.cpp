@@ -142,7 +142,7 @@ TEST_F(AttemptTest, JumperAndBoardStayWhereTheAttemptLeftThem) {
   startGame();
   play(11, 0);
   const int left = FrmBase->left(), top = FrmBase->top(), board = frmPow->left();
-  for (int i = 0; i < 50; ++i) tick();
+  hl::advance(500);
   EXPECT_EQ(FrmBase->left(), left);
   EXPECT_EQ(FrmBase->top(), top);
   EXPECT_EQ(frmPow->left(), board);

@@ -45,7 +45,7 @@ TEST_F(Controller, PressesInEveryModeFollowTheTransitionTable) {
 
 TEST_F(Controller, TicksMoveTheModeOnThroughAWholeLaunch) {
   startGame();
-  for (int i = 0; i < 5; ++i) tick();
+  hl::advance(50);
   EXPECT_EQ(Mode, "wait0");
   pressText();
   pressText();  // the second press before the next tick is ignored

@@ -47,6 +47,7 @@ void GameTest::nextBoardOffset(int r) {
 }
 
 void GameTest::tick() {
+  hl::advance(0);  // a press queued just now comes first, and may start the timer
   const auto next = hl::nextTick(FrmBase->Timer1);
   ASSERT_TRUE(next.has_value()) << "no tick is scheduled in mode " << Mode;
   hl::advance(*next - hl::now());
