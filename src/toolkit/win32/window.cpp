@@ -105,9 +105,9 @@ Window::Window(Form& form) : form_(form) {
   const FormDesign& design = form.design();
   const Styles styles = stylesFor(design);
   HWND owner = design.border != Border::None && !design.taskbarButton ? hiddenOwner() : nullptr;
-  CreateWindowExW(styles.exStyle, className(), widen(design.caption).c_str(), styles.style,
-                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
-                  GetModuleHandleW(nullptr), this);
+  // Placed and sized by the form right after creation.
+  CreateWindowExW(styles.exStyle, className(), widen(design.caption).c_str(), styles.style, 0, 0, 0,
+                  0, owner, nullptr, GetModuleHandleW(nullptr), this);
   setIcon(hwnd_, design.iconId);
   fitImageToClient();
   buttons_.sync(hwnd_, form_);
