@@ -23,7 +23,6 @@ def main():
         try:
             display = harness.Display(workdir, processes)
             env = harness.wine_env(options.prefix, display.name)
-            harness.wineserver(env, "-p")
             game = processes.start(
                 ["wine", str(exe)], env=env, log_path=Path(workdir) / "wine.log", cwd=exe.parent
             )

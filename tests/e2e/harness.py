@@ -470,8 +470,7 @@ def wine_env(prefix, display=None):
 
 
 def wineserver(env, *args, check=True):
-    """Runs wineserver with none of our streams: a server it starts lives on in the
-    background and would otherwise hold the test runner's output open."""
+    """Runs wineserver with none of our streams, which a server it starts would keep."""
     subprocess.run(
         ["wineserver", *args],
         env=env,
@@ -558,8 +557,9 @@ class Game:
         for extra in self.options.copy:
             shutil.copy2(extra, self.dir / Path(extra).name)
         self.env = wine_env(self.prefix, self.display.name)
-        wineserver(self.env, "-p")
         self.started_at = time.monotonic()
+        # Wine's server and background processes inherit these streams: a file of ours,
+        # never the test runner's pipe, which they would hold open.
         self.process = self.processes.start(
             ["wine", str(self.exe), *args], env=self.env, log_path=self.workdir / "wine.log", cwd=self.dir
         )
@@ -673,6 +673,9 @@ def parse_options(argv):
     parser.add_argument(
         "--assets", type=Path, default=REPO / "assets", help="the folder of the game's pictures"
     )
+    parser.add_argument(
+        "--deadline", type=int, default=540, help="seconds after which the file gives up"
+    )
     parser.add_argument("--keep", action="store_true", help="keep the temporary directory")
     options = parser.parse_args(argv)
     options.exe = str(Path(options.exe).resolve())
@@ -681,11 +684,24 @@ def parse_options(argv):
     return options
 
 
+class Interrupted(BaseException):
+    """The run was stopped from outside or ran out of time: clean up and report."""
+
+
+def _interrupt(signum, frame):
+    raise Interrupted(signal.Signals(signum).name)
+
+
 def main(cases, fresh_game=False, argv=None):
     """Runs the cases in order, prints one line per case and `N passed, N failed`,
     and exits non-zero when any case failed."""
     options = parse_options(sys.argv[1:] if argv is None else argv)
     file_name = Path(sys.argv[0]).stem
+    # The test runner's timeout would end us with no chance to stop what we started:
+    # give up a little earlier, and clean up on a polite termination too.
+    signal.signal(signal.SIGTERM, _interrupt)
+    signal.signal(signal.SIGALRM, _interrupt)
+    signal.alarm(options.deadline)
     passed = failed = 0
     shared = None
     start_failure = None
@@ -710,21 +726,27 @@ def main(cases, fresh_game=False, argv=None):
                 TIMINGS.items.append((case.__name__, time.monotonic() - started))
                 passed += 1
                 log(f"PASS {case.__name__}")
-            except Exception as error:
+            except (Exception, Interrupted, KeyboardInterrupt) as error:
                 failed += 1
-                detail = str(error) if isinstance(error, CheckFailed) else traceback.format_exc()
+                if isinstance(error, (CheckFailed, Interrupted)):
+                    detail = str(error) or type(error).__name__
+                else:
+                    detail = traceback.format_exc()
                 log(f"FAIL {case.__name__}: {detail}")
                 if game is not None:
                     keep_evidence(game, options.shots / f"{file_name}-{case.__name__}")
+                if not isinstance(error, Exception):
+                    break
             finally:
                 if fresh_game and game is not None:
                     game.close()
     finally:
+        signal.alarm(0)
         if shared is not None:
             shared.close()
     TIMINGS.report()
     log(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+    sys.exit(1 if failed or passed < len(cases) else 0)
 
 
 def keep_evidence(game, stem):
