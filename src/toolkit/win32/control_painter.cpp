@@ -1,5 +1,7 @@
 #include "toolkit/win32/control_painter.h"
 
+#include <algorithm>
+
 #include "toolkit/geometry.h"
 #include "toolkit/win32/colour.h"
 #include "toolkit/win32/fonts.h"
@@ -49,11 +51,23 @@ void drawImage(HDC dc, const Image& image) {
   RestoreDC(dc, saved);
 }
 
+// A wide line is the 1-pixel line swept by a square of its width, an even width growing down and
+// to the right: the same pixels on every system, where wide pens differ in which side they grow.
 void drawLine(HDC dc, const Line& line) {
-  HPEN pen = CreatePen(PS_SOLID, line.widthPixels, resolveColour(line.colour));
+  const int width = std::max(line.widthPixels, 1);
+  const int back = (width - 1) / 2;
+  const COLORREF colour = resolveColour(line.colour);
+  const POINT from{pixelsX(line.x1), pixelsY(line.y1)};
+  const POINT to{pixelsX(line.x2), pixelsY(line.y2)};
+  HPEN pen = CreatePen(PS_SOLID, 1, colour);
   HGDIOBJ previous = SelectObject(dc, pen);
-  MoveToEx(dc, pixelsX(line.x1), pixelsY(line.y1), nullptr);
-  LineTo(dc, pixelsX(line.x2), pixelsY(line.y2));
+  for (int dx = -back; dx < width - back; ++dx) {
+    for (int dy = -back; dy < width - back; ++dy) {
+      MoveToEx(dc, from.x + dx, from.y + dy, nullptr);
+      LineTo(dc, to.x + dx, to.y + dy);
+      SetPixelV(dc, to.x + dx, to.y + dy, colour);  // LineTo leaves out the end point
+    }
+  }
   SelectObject(dc, previous);
   DeleteObject(pen);
 }
