@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 #include "toolkit/forms.h"
 #include "toolkit/win32/colour.h"
 #include "toolkit/win32/control_painter.h"
