@@ -12,8 +12,17 @@ A test file lists its cases and hands them to main():
 Each case gets a Game: a fresh Xvfb display with IceWM, a copy of the booted Wine
 prefix, and the program started from a temporary directory of its own. By default
 the cases of a file share one game, started once, in the order given; with
-fresh_game=True each case gets its own. Everything started is stopped by process id
-when the file is done, also when a check fails.
+fresh_game=True each case gets its own, and a case may start more with Game.start().
+Everything started is stopped by process id when the file is done, also when a check
+fails. What a case can do with its game:
+
+    board = game.window("frmPow")            # waits until it is mapped; x, y, width, ...
+    shot = game.screenshot("name.png")       # saved under --shots; shot.pixel(x, y)
+    game.click(x, y, button=3)               # real pointer input through xdotool
+    game.key(window, "Return")
+    game.wait_for(lambda: ..., timeout=20, what="...")
+    game.baseline                            # the desktop before the program started
+    game.ground_y, game.running(), game.dir  # taskbar top, process alive, its folder
 """
 
 import argparse
@@ -535,18 +544,20 @@ class Game:
         self.display = None
 
     @classmethod
-    def start(cls, options, args=()):
-        game = cls(options)
+    def start(cls, options=None, args=()):
+        """Starts the program given by --exe (or options.exe) with extra arguments."""
+        game = cls(options or command_line_options())
         try:
-            game._start(list(options.exe_args) + list(args))
+            game._start(list(game.options.exe_args) + list(args))
         except BaseException:
             game.close()
             raise
         return game
 
     def _start(self, args):
+        base = base_prefix()
         with TIMINGS.measure("prefix copy"):
-            subprocess.run(["cp", "-a", str(base_prefix()), str(self.prefix)], check=True, timeout=300)
+            subprocess.run(["cp", "-a", str(base), str(self.prefix)], check=True, timeout=300)
         with TIMINGS.measure("Xvfb and IceWM start"):
             self.display = Display(self.workdir, self.processes)
         self.baseline = self.wait_stable()
@@ -655,6 +666,15 @@ class Game:
 # ---------------------------------------------------------------- the runner
 
 
+_OPTIONS = []
+
+
+def command_line_options():
+    if not _OPTIONS:
+        _OPTIONS.append(parse_options(sys.argv[1:]))
+    return _OPTIONS[0]
+
+
 def parse_options(argv):
     parser = argparse.ArgumentParser(description="an end-to-end test file of PKTN")
     parser.add_argument("--exe", required=True, help="the Windows program to run (PKTN.exe)")
@@ -695,7 +715,7 @@ def _interrupt(signum, frame):
 def main(cases, fresh_game=False, argv=None):
     """Runs the cases in order, prints one line per case and `N passed, N failed`,
     and exits non-zero when any case failed."""
-    options = parse_options(sys.argv[1:] if argv is None else argv)
+    options = command_line_options() if argv is None else parse_options(argv)
     file_name = Path(sys.argv[0]).stem
     # The test runner's timeout would end us with no chance to stop what we started:
     # give up a little earlier, and clean up on a polite termination too.
