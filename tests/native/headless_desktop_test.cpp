@@ -1,6 +1,7 @@
 // The in-memory desktop as a whole: its screen, ending the process, and what it shows.
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -102,6 +103,37 @@ TEST_F(HeadlessDesktop, EndingTheProcessStopsEverythingAtOnce) {
   EXPECT_TRUE(hl::windows().empty());
 }
 
+class Ender : public PlainForm {
+ public:
+  Ender() : PlainForm(designAt("Ender", 0, 0, 10, 10)) {
+    timer.onTimer = [] { tk::endProcess(5); };
+  }
+  tk::Timer timer{*this, 30, true};
+};
+
+TEST_F(HeadlessDesktop, TheEndUnwindsThroughEveryNestedLoop) {
+  // A tick ends the process while a dialog's driver lets time pass, in either way it can.
+  const std::vector<std::function<void(hl::OpenDialog&)>> drivers = {
+      [](hl::OpenDialog& dialog) { dialog.wait(100); },
+      [](hl::OpenDialog&) { hl::advance(100); },
+  };
+  for (const auto& driver : drivers) {
+    hl::reset();
+    said.clear();
+    hl::onDialog([&](hl::OpenDialog& dialog) {
+      driver(dialog);
+      said.push_back("driver went on");
+    });
+    load<Ender>();
+    hl::start([&] {
+      load(designAt("Dialog", 0, 0, 50, 50, tk::Border::FixedDialog)).showModal();
+      said.push_back("after the dialog");
+    });
+    EXPECT_TRUE(said.empty());
+    EXPECT_EQ(hl::processEnd().at, 30);
+  }
+}
+
 // The pixels of a rectangle of the screen that have the colour.
 int count(const hl::Image& shot, RECT r, std::uint32_t colour) {
   int n = 0;
@@ -121,7 +153,7 @@ class Shown : public PlainForm {
     rule.colour = tk::rgb(0, 255, 0);
   }
   tk::Image gauge{*this, "gauge"};
-  tk::Line rule{*this, "rule", -1, -100 * kTwips, 37 * kTwips, 500 * kTwips, 37 * kTwips, 0, 2};
+  tk::Line rule{*this, "rule", -1, -100 * kTwips, 41 * kTwips, 500 * kTwips, 41 * kTwips, 0, 2};
   tk::Label text{*this, "text"};
 };
 
@@ -135,8 +167,9 @@ TEST_F(HeadlessDesktop, ControlsAreDrawnBottomUpInsideTheWindow) {
   EXPECT_EQ(count(shot, {110, 143, 135, 144}, 0x800000), 25);
   EXPECT_EQ(shot.at(135, 140), blue);
   EXPECT_EQ(shot.at(110, 144), blue);
-  // A line two pixels wide across the whole client area, and no further.
-  EXPECT_EQ(count(shot, {0, 137, 1024, 139}, green), 2 * 120);
+  // A line two pixels wide across the whole client area and no further, under the picture.
+  EXPECT_EQ(count(shot, {0, 141, 1024, 143}, green), 2 * (120 - 25));
+  EXPECT_EQ(count(shot, {110, 142, 135, 143}, 0xFF0000), 25);
   // The label: its border, its background and its text, which wraps and stays inside.
   EXPECT_EQ(shot.at(110, 105), black);
   EXPECT_EQ(shot.at(149, 134), black);

@@ -32,6 +32,8 @@ const ScreenSetup& screen();
 // ---- running the program ----
 
 // Runs the program's start (for PKTN: creating FrmBase). Returns false if it ended the process.
+// Any other program code a test calls directly belongs in here too: an end of the process
+// inside it unwinds to this call and no further.
 bool start(const std::function<void()>& entry);
 
 // Virtual time in milliseconds.

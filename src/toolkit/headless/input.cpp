@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "toolkit/forms.h"
+#include "toolkit/forms_internal.h"
 #include "toolkit/geometry.h"
 #include "toolkit/headless/desktop.h"
 #include "toolkit/headless/dialogs.h"
@@ -17,10 +18,11 @@ bool inside(const RECT& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-// The topmost visible window whose region holds the point.
+// The topmost visible window whose region holds the point. A form unloaded during the current
+// dispatch that is touched again gets a window until it is freed; that one takes nothing.
 HWND__* windowAt(POINT at) {
   for (HWND__* w : stackingTopFirst()) {
-    if (!w->visible) continue;
+    if (!w->visible || !tk::detail::isLoaded(*w->form)) continue;
     if (regionContains(w, at.x - w->x, at.y - w->y)) return w;
   }
   return nullptr;
