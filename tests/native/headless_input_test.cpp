@@ -14,7 +14,6 @@ class Bubble : public PlainForm {
   explicit Bubble(tk::FormDesign design) : PlainForm(std::move(design)) {
     prompt.setBounds(80 * kTwips, 24 * kTwips, 25 * kTwips, 9 * kTwips);
     text.setBounds(8 * kTwips, 8 * kTwips, 105 * kTwips, 25 * kTwips);
-    rule.setVisible(true);
     text.onMouseDown = [this](tk::MouseButton b) { presses.push_back(b); };
   }
   Bubble() : Bubble(designAt("Bubble", 100, 100, 118, 49)) {}
@@ -32,19 +31,20 @@ TEST_F(HeadlessInput, APressReachesOnlyTheUncoveredPartOfALabel) {
   struct Case {
     const char* name;
     int x, y;  // in the bubble
+    bool promptShown;
     bool handled;
   };
   const Case cases[] = {
-      {"text", 20, 15, true},
-      {"under the line, on the text", 20, 20, true},
-      {"prompt over the text", 90, 28, false},
-      {"text left of the prompt", 79, 28, true},
-      {"background", 3, 3, false},
-      {"text hidden prompt", 90, 28, true},
+      {"text", 20, 15, true, true},
+      {"under the line, on the text", 20, 20, true, true},
+      {"prompt over the text", 90, 28, true, false},
+      {"text left of the prompt", 79, 28, true, true},
+      {"background", 3, 3, true, false},
+      {"text where the hidden prompt is", 90, 28, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (std::string(c.name) == "text hidden prompt") bubble.prompt.setVisible(false);
+    bubble.prompt.setVisible(c.promptShown);
     bubble.presses.clear();
     hl::press(100 + c.x, 100 + c.y, tk::MouseButton::Right);
     hl::advance(0);

@@ -161,7 +161,6 @@ TEST_F(HeadlessMenusAndDialogs, ADialogOpensCentredAndAloneTakesInput) {
   Holder& holder = load<Holder>();
   holder.show();
   holder.timer.setEnabled(true);
-  holder.root.onClick = nullptr;
   int holderPresses = 0;
   tk::Label pad{holder, "pad"};
   pad.setBounds(0, 0, 10 * kTwips, 10 * kTwips);
