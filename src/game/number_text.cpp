@@ -2,5 +2,7 @@
 
 std::string NumberText(std::int32_t value) {
   const std::int64_t wide = value;
-  return (wide < 0 ? "-" : " ") + std::to_string(wide < 0 ? -wide : wide);
+  std::string text(1, wide < 0 ? '-' : ' ');
+  text.append(std::to_string(wide < 0 ? -wide : wide));
+  return text;
 }
