@@ -1,0 +1,200 @@
+"""A private X display: Xvfb with IceWM and its taskbar, window facts, screenshots."""
+
+import os
+import re
+import select
+import subprocess
+import time
+from pathlib import Path
+
+from checks import CheckFailed, check, wait_for, DEFAULT_TIMEOUT
+from pictures import Image
+from processes import run
+
+SCREEN = (1024, 768)
+# A desktop colour that no picture of the game uses, so every painted pixel shows.
+BACKGROUND = (0x20, 0x40, 0x60)
+# A taskbar that never changes by itself: no clock, no monitors.
+ICEWM_PREFERENCES = """\
+ShowTaskBar=1
+TaskBarAtTop=0
+TaskBarAutoHide=0
+TaskBarShowClock=0
+TaskBarShowAPMStatus=0
+TaskBarShowCPUStatus=0
+TaskBarShowMEMStatus=0
+TaskBarShowNetStatus=0
+TaskBarShowMailboxStatus=0
+ShowPopupsAbovePointer=0
+TaskBarDoubleHeight=0
+"""
+
+
+class XWindow:
+    """An X window as the X server reports it: absolute position and size in pixels."""
+
+    def __init__(self, xid, name, wm_class, width, height, x, y):
+        self.id, self.name, self.wm_class = xid, name, wm_class
+        self.width, self.height, self.x, self.y = width, height, x, y
+
+    @property
+    def right(self):
+        return self.x + self.width
+
+    @property
+    def bottom(self):
+        return self.y + self.height
+
+    def contains(self, x, y):
+        return self.x <= x < self.right and self.y <= y < self.bottom
+
+    def __repr__(self):
+        return f"<{self.id} {self.name!r} {self.width}x{self.height}+{self.x}+{self.y}>"
+
+
+TREE_LINE = re.compile(
+    r"^\s*(0x[0-9a-f]+) (.*?): \((.*)\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$"
+)
+
+
+class Display:
+    """A private Xvfb screen with IceWM and its taskbar at the bottom."""
+
+    def __init__(self, workdir, processes):
+        self.processes = processes
+        self.workdir = Path(workdir)
+        read_end, write_end = os.pipe()
+        try:
+            self.xvfb = processes.start(
+                [
+                    "Xvfb",
+                    "-displayfd",
+                    str(write_end),
+                    "-screen",
+                    "0",
+                    f"{SCREEN[0]}x{SCREEN[1]}x24",
+                    "-nolisten",
+                    "tcp",
+                    "-dpi",
+                    "96",
+                ],
+                env=dict(os.environ),
+                log_path=self.workdir / "xvfb.log",
+                pass_fds=(write_end,),
+            )
+            os.close(write_end)
+            write_end = None
+            self.name = ":" + self._read_display_number(read_end)
+        finally:
+            if write_end is not None:
+                os.close(write_end)
+            os.close(read_end)
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("XAUTHORITY", None)
+        config = self.workdir / "icewm"
+        config.mkdir()
+        (config / "preferences").write_text(ICEWM_PREFERENCES)
+        self.icewm = processes.start(
+            ["icewm"], env=dict(self.env, ICEWM_PRIVCFG=str(config)), log_path=self.workdir / "icewm.log"
+        )
+        self.workarea = wait_for(self._published_workarea, what="IceWM to publish its work area")
+        self.taskbar = wait_for(self._taskbar, what="IceWM's taskbar to be mapped")
+        # IceWM clears the root window as it starts; the colour goes on afterwards.
+        run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], env=self.env)
+        wait_for(
+            lambda: self.screenshot().pixel(SCREEN[0] // 2, 0) == BACKGROUND,
+            what="the desktop's background colour",
+        )
+
+    def _read_display_number(self, fd):
+        deadline = time.monotonic() + DEFAULT_TIMEOUT
+        text = b""
+        while not text.endswith(b"\n"):
+            ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+            chunk = os.read(fd, 64) if ready else b""
+            if not chunk:
+                raise CheckFailed(f"Xvfb gave no display number; see {self.workdir / 'xvfb.log'}")
+            text += chunk
+        return text.decode().strip()
+
+    def _published_workarea(self):
+        values = self.root_property("_NET_WORKAREA")
+        if len(values) >= 4:
+            x, y, w, h = values[:4]
+            # IceWM publishes the full screen first and the reduced area once its taskbar is up.
+            if y + h < SCREEN[1]:
+                return (x, y, w, h)
+        return None
+
+    def _taskbar(self):
+        for window in self.tree():
+            if window.wm_class == '"icewm" "TaskBar"' and window.bottom == SCREEN[1]:
+                return window
+        return None
+
+    def root_property(self, name):
+        """Integer values of a CARDINAL or WINDOW property of the root window."""
+        try:
+            text = run(["xprop", "-root", name], env=self.env)
+        except subprocess.CalledProcessError:
+            return []
+        # "NAME(CARDINAL) = 0, 0, 1024, 742" or "NAME(WINDOW): window id # 0x..., 0x..."
+        match = re.match(r"[^(]*\([^)]*\)\s*[:=](.*)", text, re.S)
+        return [int(v, 0) for v in re.findall(r"0x[0-9a-f]+|\d+", match.group(1))] if match else []
+
+    def tree(self):
+        """Every window below the root, with absolute positions."""
+        text = run(["xwininfo", "-root", "-tree"], env=self.env)
+        windows = []
+        for line in text.splitlines():
+            match = TREE_LINE.match(line)
+            if match:
+                xid, name, wm_class, w, h, x, y = match.groups()
+                windows.append(
+                    XWindow(xid, name.strip('"') if name != "(has no name)" else "", wm_class,
+                            int(w), int(h), int(x), int(y))
+                )
+        return windows
+
+    def window_facts(self, window):
+        """Map state and override-redirect flag, as xwininfo reports them."""
+        text = run(["xwininfo", "-id", window.id], env=self.env)
+        facts = {}
+        for key in ("Map State", "Override Redirect State"):
+            match = re.search(rf"{key}: (\S+)", text)
+            facts[key] = match.group(1) if match else ""
+        return facts
+
+    def screenshot(self):
+        data = subprocess.run(
+            ["import", "-window", "root", "-depth", "8", "rgb:-"],
+            env=self.env,
+            check=True,
+            timeout=60,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+        ).stdout
+        check(len(data) == SCREEN[0] * SCREEN[1] * 3, f"screenshot of {len(data)} bytes")
+        return Image(SCREEN[0], SCREEN[1], data)
+
+    def settled_screenshot(self, timeout=None, quiet=0.3):
+        """Waits until two screenshots taken `quiet` seconds apart are identical."""
+        last = [self.screenshot()]
+
+        def settled():
+            time.sleep(quiet)
+            shot = self.screenshot()
+            same = shot.data == last[0].data
+            last[0] = shot
+            return shot if same else None
+
+        return wait_for(settled, timeout, interval=0, what="the screen to settle")
+
+    def program_windows(self, exe_name):
+        """The mapped windows of the program whose executable has this file name."""
+        mine = [w for w in self.tree() if f'"{exe_name.lower()}"' in w.wm_class.lower()]
+        return [w for w in mine if self.window_facts(w)["Map State"] == "IsViewable"]
+
+    def xdotool(self, *args):
+        return run(["xdotool", *map(str, args)], env=self.env)
