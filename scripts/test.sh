@@ -20,7 +20,9 @@ prefix="$PKTN_BUILD/wineprefix-test"
 pktn_log "booting the Wine prefix of this run in $prefix"
 rm -rf "$prefix"
 trap 'pktn_wine_stop "$prefix"' EXIT
+booted_at=$SECONDS
 pktn_prefix_setup "$prefix"
+pktn_log "prefix booted in $((SECONDS - booted_at)) s"
 (
   pktn_wine_env "$prefix"
   unset DISPLAY
