@@ -12,15 +12,11 @@ tk::FormRef<FrmBaseForm> FrmBase;
 
 namespace {
 
-tk::FormDesign windowDesign() {
-  tk::FormDesign d;
-  d.name = "FrmBase";
-  d.width = 2715;
-  d.height = 825;
-  d.iconId = IDI_JUMPER;
-  d.font = {"ＭＳ Ｐゴシック", 8.25f, false, 128};
-  return d;
-}
+const tk::FormDesign kDesign{.name = "FrmBase",
+                             .width = 2715,
+                             .height = 825,
+                             .iconId = IDI_JUMPER,
+                             .font = {"ＭＳ Ｐゴシック", 8.25f, false, 128}};
 
 // A whole number from 0 to 119.
 std::int32_t drawBoardOffset() {
@@ -29,7 +25,7 @@ std::int32_t drawBoardOffset() {
 
 }  // namespace
 
-FrmBaseForm::FrmBaseForm() : GameWindow(windowDesign()) {
+FrmBaseForm::FrmBaseForm() : GameWindow(kDesign) {
   Timer1.onTimer = [this] { Timer1_Timer(); };
 }
 

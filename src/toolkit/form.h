@@ -34,7 +34,7 @@ struct FormDesign {
   int iconId = 0;  // resource id, 0 for none
   bool autoRedraw = false;
   Colour backColour = kButtonFace;
-  Font font;
+  Font font{};
 };
 
 class Form {

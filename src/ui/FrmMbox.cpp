@@ -7,18 +7,12 @@ tk::FormRef<FrmMboxForm> FrmMbox;
 
 namespace {
 
-tk::FormDesign windowDesign() {
-  tk::FormDesign d;
-  d.name = "FrmMbox";
-  d.width = 1770;
-  d.height = 735;
-  d.font = {"ＭＳ Ｐ明朝", 11.25f, true, 128};
-  return d;
-}
+const tk::FormDesign kDesign{
+    .name = "FrmMbox", .width = 1770, .height = 735, .font = {"ＭＳ Ｐ明朝", 11.25f, true, 128}};
 
 }  // namespace
 
-FrmMboxForm::FrmMboxForm() : GameWindow(windowDesign()) {
+FrmMboxForm::FrmMboxForm() : GameWindow(kDesign) {
   Image1.setBounds(480, 600, 870, 60);
   Image1.picture = tk::Picture(IDB_GAUGE);
 

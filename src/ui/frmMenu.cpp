@@ -9,22 +9,18 @@ tk::FormRef<FrmMenuForm> frmMenu;
 
 namespace {
 
-tk::FormDesign windowDesign() {
-  tk::FormDesign d;
-  d.name = "frmMenu";
-  d.border = tk::Border::Sizable;
-  d.left = 5490;
-  d.top = 9570;
-  d.width = 1725;
-  d.height = 75;
-  d.taskbarButton = true;
-  d.startPosition = tk::StartPosition::Manual;
-  return d;
-}
+const tk::FormDesign kDesign{.name = "frmMenu",
+                             .border = tk::Border::Sizable,
+                             .left = 5490,
+                             .top = 9570,
+                             .width = 1725,
+                             .height = 75,
+                             .taskbarButton = true,
+                             .startPosition = tk::StartPosition::Manual};
 
 }  // namespace
 
-FrmMenuForm::FrmMenuForm() : tk::Form(windowDesign()) {
+FrmMenuForm::FrmMenuForm() : tk::Form(kDesign) {
   mpop.add(mh);
   for (tk::MenuItem& item : mhiscore) mh.add(item);
   mpop.add(sep003);

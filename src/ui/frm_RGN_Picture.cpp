@@ -6,28 +6,24 @@ tk::FormRef<FrmRgnPictureForm> frm_RGN_Picture;
 
 namespace {
 
-tk::FormDesign windowDesign() {
-  tk::FormDesign d;
-  d.name = "frm_RGN_Picture";
-  d.caption = "frm_RGN_Picture";
-  d.border = tk::Border::Sizable;
-  d.left = 1410;
-  d.top = 1545;
-  d.width = 3015;
-  d.height = 1770;
-  d.taskbarButton = true;
-  d.startPosition = tk::StartPosition::Manual;
-  return d;
-}
+const tk::FormDesign kDesign{.name = "frm_RGN_Picture",
+                             .caption = "frm_RGN_Picture",
+                             .border = tk::Border::Sizable,
+                             .left = 1410,
+                             .top = 1545,
+                             .width = 3015,
+                             .height = 1770,
+                             .taskbarButton = true,
+                             .startPosition = tk::StartPosition::Manual};
 
 }  // namespace
 
 FrmRgnPictureForm::FrmRgnPictureForm()
-    : tk::Form(windowDesign()), pPicture{tk::Image{*this, "pPicture", 0}, tk::Image{*this, "pPicture", 1},
-                                   tk::Image{*this, "pPicture", 2}, tk::Image{*this, "pPicture", 3},
-                                   tk::Image{*this, "pPicture", 4}, tk::Image{*this, "pPicture", 5},
-                                   tk::Image{*this, "pPicture", 6}, tk::Image{*this, "pPicture", 7},
-                                   tk::Image{*this, "pPicture", 8}} {
+    : tk::Form(kDesign), pPicture{tk::Image{*this, "pPicture", 0}, tk::Image{*this, "pPicture", 1},
+                                  tk::Image{*this, "pPicture", 2}, tk::Image{*this, "pPicture", 3},
+                                  tk::Image{*this, "pPicture", 4}, tk::Image{*this, "pPicture", 5},
+                                  tk::Image{*this, "pPicture", 6}, tk::Image{*this, "pPicture", 7},
+                                  tk::Image{*this, "pPicture", 8}} {
   for (int i = 0; i < 9; ++i) {
     tk::Image& image = pPicture[i];
     image.picture = tk::Picture(IDB_SPRITE0 + i);

@@ -6,26 +6,22 @@ tk::FormRef<FrmVersionForm> frm_Version;
 
 namespace {
 
-tk::FormDesign windowDesign() {
-  tk::FormDesign d;
-  d.name = "frm_Version";
-  d.caption = "バージョン情報";
-  d.border = tk::Border::FixedDialog;
-  d.left = 705;
-  d.top = 9885;
-  d.width = 3945;
-  d.height = 1125;
-  d.startPosition = tk::StartPosition::CenterScreen;
-  d.minButton = false;
-  d.maxButton = false;
-  d.iconId = IDI_APP;
-  return d;
-}
+const tk::FormDesign kDesign{.name = "frm_Version",
+                             .caption = "バージョン情報",
+                             .border = tk::Border::FixedDialog,
+                             .left = 705,
+                             .top = 9885,
+                             .width = 3945,
+                             .height = 1125,
+                             .startPosition = tk::StartPosition::CenterScreen,
+                             .minButton = false,
+                             .maxButton = false,
+                             .iconId = IDI_APP};
 
 }  // namespace
 
 FrmVersionForm::FrmVersionForm()
-    : tk::Form(windowDesign()),
+    : tk::Form(kDesign),
       Line1_2{*this, "Line1", 2, -135, 870, 10330, 870, tk::kWhite, 1},
       Line1_3{*this, "Line1", 3, -45, 885, 10330, 885, tk::kWindowText, 2},
       Line1_4{*this, "Line1", 4, -60, 870, 10330, 870, tk::kWhite, 1} {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "toolkit/forms.h"
+
 namespace {
 
 float offsetValue(int r) {
@@ -12,6 +14,12 @@ float offsetValue(int r) {
 }
 
 }  // namespace
+
+std::vector<std::string> loadedNames() {
+  std::vector<std::string> names;
+  for (tk::Form* form : tk::loadedForms()) names.push_back(form->name());
+  return names;
+}
 
 void GameTest::SetUp() {
   hl::reset();

@@ -6,12 +6,16 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/FrmBase.h"
 #include "toolkit/headless/desktop.h"
 #include "ui/FrmMbox.h"
 #include "ui/plain_forms.h"
 #include "ui/program.h"
+
+// The names of the loaded windows, in the order they were loaded.
+std::vector<std::string> loadedNames();
 
 class GameTest : public ::testing::Test {
  protected:

@@ -16,12 +16,6 @@ namespace {
 
 using Shutdown = GameTest;
 
-std::vector<std::string> loadedNames() {
-  std::vector<std::string> names;
-  for (tk::Form* form : tk::loadedForms()) names.push_back(form->name());
-  return names;
-}
-
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::stringstream text;

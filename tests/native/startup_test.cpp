@@ -11,12 +11,6 @@ namespace {
 
 using StartUp = GameTest;
 
-std::vector<std::string> loadedNames() {
-  std::vector<std::string> names;
-  for (tk::Form* form : tk::loadedForms()) names.push_back(form->name());
-  return names;
-}
-
 TEST_F(StartUp, StandsTheBoardsOnTheTaskbarAndShowsTheBubble) {
   startGame(37);
   const auto disp = hl::window("FrmDisp");
