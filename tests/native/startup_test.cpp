@@ -115,3 +115,41 @@ TEST_F(StartUp, BubbleShowsItsTitlePromptAndGauge) {
 }
 
 }  // namespace
+
+namespace {
+
+using MidHop = GameTest;
+
+// In the air the jumper shows exactly its leaping picture's opaque pixels, and the bubble its
+// text and the gauge as the click left it.
+TEST_F(MidHop, ScreenShowsTheJumperCutToItsSprite) {
+  startGame();
+  launchWithGauge(40);
+  for (int i = 0; i < 20; ++i) tick();
+  ASSERT_EQ(Mode, "kumi");
+  const hl::Image screen = hl::render();
+  const auto jumper = *hl::window("FrmBase");
+  ASSERT_TRUE(jumper.visible);
+  const tk::Bitmap& picture = SpritePicture(2);
+  ASSERT_EQ(jumper.width, picture.width);
+  int opaque = 0;
+  for (int y = -2; y < picture.height + 2; ++y) {
+    for (int x = -2; x < picture.width + 2; ++x) {
+      const bool inside = x >= 0 && y >= 0 && x < picture.width && y < picture.height;
+      const std::uint32_t shown = screen.at(jumper.x + x, jumper.y + y);
+      if (inside && IsOpaque(picture, x, y)) {
+        ++opaque;
+        ASSERT_EQ(shown, picture.at(x, y)) << x << ", " << y;
+      } else {
+        ASSERT_EQ(shown, hl::kDesktopColour) << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_GT(opaque, 200);
+  const auto mbox = *hl::window("FrmMbox");
+  EXPECT_EQ(screen.at(mbox.x + 32 + 38, mbox.y + 40), 0xFF0000u);
+  EXPECT_NE(screen.at(mbox.x + 32 + 40, mbox.y + 40), 0xFF0000u);
+  EXPECT_EQ(FrmMbox->Label1.caption(), "ジャンプ！");
+}
+
+}  // namespace
