@@ -126,12 +126,18 @@ class Game:
 
     def window(self, name=None, width=None, height=None, timeout=None):
         """Waits until exactly one mapped window of the program has the size of the
-        named window (or the given size), and returns it."""
+        named window (or the given size) and the same place in two looks in a row
+        (Wine may map a window before its last move reaches the X server), and
+        returns it."""
         what = name or f"{width}x{height}"
+        last = [None]
 
         def single():
             found = self.find_windows(name, width, height)
-            return found[0] if len(found) == 1 else None
+            window = found[0] if len(found) == 1 else None
+            settled = window and last[0] and (window.id, window.x, window.y) == last[0]
+            last[0] = (window.id, window.x, window.y) if window else None
+            return window if settled else None
 
         try:
             return wait_for(single, timeout, what=f"the window {what} to be mapped")

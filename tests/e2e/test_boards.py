@@ -24,12 +24,7 @@ def boards_have_no_taskbar_button(game):
     listed = game.managed_window_ids() & {int(w.id, 16) for w in game.windows()}
     check(not listed, f"IceWM lists the program's windows {sorted(map(hex, listed))} in its taskbar")
     for board in boards:
-        facts = game.display.window_facts(board)
-        check(
-            facts["Override Redirect State"] == "yes",
-            f"{board} is handed to the window manager (override redirect: "
-            f"{facts['Override Redirect State']})",
-        )
+        check(board.override_redirect, f"{board} is handed to the window manager")
 
 
 def screen_shows_exactly_the_boards(game):

@@ -36,6 +36,7 @@ class XWindow:
     def __init__(self, xid, name, wm_class, width, height, x, y):
         self.id, self.name, self.wm_class = xid, name, wm_class
         self.width, self.height, self.x, self.y = width, height, x, y
+        self.viewable = self.override_redirect = None  # known once looked at
 
     @property
     def right(self):
@@ -156,14 +157,29 @@ class Display:
                 )
         return windows
 
-    def window_facts(self, window):
-        """Map state and override-redirect flag, as xwininfo reports them."""
-        text = run(["xwininfo", "-id", window.id], env=self.env)
-        facts = {}
-        for key in ("Map State", "Override Redirect State"):
-            match = re.search(rf"{key}: (\S+)", text)
-            facts[key] = match.group(1) if match else ""
-        return facts
+    def look(self, window):
+        """The window as it is now, with its map state and override-redirect flag.
+        Place, size and map state come from one reply of the X server, so they agree."""
+        text = run(["xwininfo", "-id", window.id, "-children", "-stats"], env=self.env)
+
+        def field(key):
+            match = re.search(rf"{key}:\s+(.+)", text)
+            return match.group(1).strip() if match else ""
+
+        on_root = "(the root window)" in field("Parent window id")
+        origin = "Relative" if on_root else "Absolute"
+        now = XWindow(
+            window.id,
+            window.name,
+            window.wm_class,
+            int(field("Width") or 0),
+            int(field("Height") or 0),
+            int(field(f"{origin} upper-left X") or 0),
+            int(field(f"{origin} upper-left Y") or 0),
+        )
+        now.viewable = field("Map State") == "IsViewable"
+        now.override_redirect = field("Override Redirect State") == "yes"
+        return now
 
     def screenshot(self):
         data = subprocess.run(
@@ -194,7 +210,13 @@ class Display:
     def program_windows(self, exe_name):
         """The mapped windows of the program whose executable has this file name."""
         mine = [w for w in self.tree() if f'"{exe_name.lower()}"' in w.wm_class.lower()]
-        return [w for w in mine if self.window_facts(w)["Map State"] == "IsViewable"]
+        looks = []
+        for window in mine:
+            try:
+                looks.append(self.look(window))
+            except subprocess.CalledProcessError:
+                pass  # destroyed in the meantime
+        return [w for w in looks if w.viewable]
 
     def xdotool(self, *args):
         return run(["xdotool", *map(str, args)], env=self.env)
