@@ -6,6 +6,7 @@
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
 #include "toolkit/forms_internal.h"
+#include "toolkit/win32/timer_service.h"
 
 namespace tk::win32 {
 
@@ -41,6 +42,7 @@ void wakeMessageLoop() {
 namespace tk {
 
 void doEvents() {
+  win32::runDueTicks();
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -57,9 +59,8 @@ int runMessageLoop() {
     // Forms unloaded by their own handlers are freed here, where none is on the call stack.
     detail::collectGarbage();
     if (loadedForms().empty()) return 0;
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) return static_cast<int>(message.wParam);
-    if (got < 0) return 1;
+    if (!win32::nextMessageOrTick(message)) continue;
+    if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
     win32::dispatch(message);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "toolkit/forms_internal.h"
 #include "toolkit/win32/message_pump.h"
+#include "toolkit/win32/timer_service.h"
 #include "toolkit/win32/window.h"
 
 namespace tk::win32 {
@@ -57,12 +58,11 @@ void Window::runModal() {
   pushModal(dialog);
   MSG message{};
   while (detail::isLoaded(form)) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) {
+    if (!nextMessageOrTick(message)) continue;
+    if (message.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
-    if (got < 0) break;
     dispatch(message);
   }
   popModal(dialog);

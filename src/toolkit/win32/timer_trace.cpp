@@ -1,0 +1,75 @@
+#include "toolkit/win32/timer_trace.h"
+
+#include <cstdio>
+
+#include "winapi.h"
+
+namespace tk::win32 {
+
+namespace {
+
+long long microseconds(LARGE_INTEGER counter, LARGE_INTEGER frequency) {
+  const long long f = frequency.QuadPart;
+  return counter.QuadPart / f * 1000000 + counter.QuadPart % f * 1000000 / f;
+}
+
+long long nowMicroseconds() {
+  static const LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return microseconds(counter, frequency);
+}
+
+void writeLine(HANDLE file, const char* text, int length) {
+  DWORD written = 0;
+  WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
+}
+
+// The file is opened at the first event. Its first line pairs the performance counter with the
+// Unix time, so that a reader can place the ticks beside its own clock.
+HANDLE traceFile() {
+  static const HANDLE file = [] {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"PKTN_TRACE", path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return INVALID_HANDLE_VALUE;
+    HANDLE opened = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return opened;
+    FILETIME wall;
+    GetSystemTimePreciseAsFileTime(&wall);
+    const long long since1601 =
+        (static_cast<long long>(wall.dwHighDateTime) << 32 | wall.dwLowDateTime) / 10;
+    const long long unixMicroseconds = since1601 - 11644473600LL * 1000000;
+    char line[64];
+    const int n =
+        std::snprintf(line, sizeof line, "clock %lld %lld\n", nowMicroseconds(), unixMicroseconds);
+    writeLine(opened, line, n);
+    return opened;
+  }();
+  return file;
+}
+
+void trace(const char* what, int intervalMs) {
+  HANDLE file = traceFile();
+  if (file == INVALID_HANDLE_VALUE) return;
+  char line[64];
+  const int n =
+      std::snprintf(line, sizeof line, "%s %lld %d\n", what, nowMicroseconds(), intervalMs);
+  writeLine(file, line, n);
+}
+
+}  // namespace
+
+void traceTimerStart(int intervalMs) {
+  trace("start", intervalMs);
+}
+
+void traceTimerTick(int intervalMs) {
+  trace("tick", intervalMs);
+}
+
+}  // namespace tk::win32

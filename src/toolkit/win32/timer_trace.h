@@ -1,0 +1,11 @@
+// A record of the timers' starts and ticks with their times, for measuring the game's tempo.
+// It is written only when the environment variable PKTN_TRACE names a file, and costs nothing
+// otherwise.
+#pragma once
+
+namespace tk::win32 {
+
+void traceTimerStart(int intervalMs);
+void traceTimerTick(int intervalMs);
+
+}  // namespace tk::win32
