@@ -1,0 +1,222 @@
+"""Playing the game as a player does: the bubble's parts on the screen, the jumper, and
+one attempt from the first click on the bubble's text to the points.
+
+    bubble = Bubble(game)                    # after start-up, "Click!" showing
+    attempt = play_attempt(game, bubble)     # click, gauge, click, hop, slide, end
+    attempt.gauge, attempt.board, attempt.jumper, attempt.end_text
+    launched = launch(game, bubble)          # the two clicks; the jumper is on its way
+    attempt = finish(game, bubble, launched) # the rest of the attempt
+    outcome(attempt.gauge, attempt.board.x)  # what the rules make of them
+"""
+
+import time
+from dataclasses import dataclass
+
+from harness import WINDOW_SIZES, check, wait_for
+
+# Inside the bubble, in pixels: the part of the framed text box above the "Click!" prompt,
+# where one line of text stands, the prompt, and the gauge's top (red) row.
+TEXT_LINE = (9, 9, 111, 24)
+PROMPT = (80, 24, 104, 32)
+GAUGE_LEFT, GAUGE_ROW, GAUGE_MAX = 32, 40, 58
+RED = (255, 0, 0)
+# Where a press starts or stops an attempt: on the text box, away from the prompt.
+PRESS_AT = (20, 16)
+
+# The boards and the jumper as the rules size them, in pixels.
+JUMPER_START_X = 100
+JUMPER_HEIGHT = 32
+WALK_WIDTH = 32
+MISS_MARGIN = 22
+WALK_MARGIN = 6
+FALL = 17
+
+
+def crop(shot, window, rect):
+    """The pixels of a rectangle given relative to the window's top-left corner."""
+    x0, y0, x1, y1 = rect
+    return tuple(
+        shot.row(window.y + y)[(window.x + x0) * 3 : (window.x + x1) * 3] for y in range(y0, y1)
+    )
+
+
+class Bubble:
+    """The speech bubble: its text, its "Click!" prompt and its gauge, read off screenshots."""
+
+    def __init__(self, game):
+        self.game = game
+        self.window = game.window("FrmMbox")
+        shot = game.wait_stable()
+        # The prompt looks the same whenever it shows: it is drawn over the text box.
+        self.prompt = crop(shot, self.window, PROMPT)
+        check(
+            any(value != 255 for row in self.prompt for value in row),
+            'the bubble shows no "Click!" prompt after start-up',
+        )
+
+    def shot(self):
+        return self.game.screenshot()
+
+    def wait(self, condition, what):
+        """Waits for a screenshot on which condition(bubble, shot) holds, and returns it."""
+        return wait_for(lambda: (lambda shot: condition(self, shot) and shot)(self.shot()), what=what)
+
+    def prompt_shown(self, shot):
+        return crop(shot, self.window, PROMPT) == self.prompt
+
+    def text(self, shot):
+        """The line of text in the text box, above the prompt."""
+        return crop(shot, self.window, TEXT_LINE)
+
+    def gauge(self, shot):
+        """The gauge's width in pixels: the run of red from its left end on its top row."""
+        width = 0
+        while width < GAUGE_MAX and shot.pixel(
+            self.window.x + GAUGE_LEFT + width, self.window.y + GAUGE_ROW
+        ) == RED:
+            width += 1
+        return width
+
+    def press(self, button=1):
+        x, y = PRESS_AT
+        click(self.game, self.window.x + x, self.window.y + y, button)
+
+
+def click(game, x, y, button=1):
+    """A click at a point. xdotool's synchronous move waits, until its own time-out, for a
+    move that never comes when the pointer is already there: then only the click."""
+    where = game.display.xdotool("getmouselocation", "--shell")
+    here = dict(line.split("=", 1) for line in where.split())
+    if (int(here["X"]), int(here["Y"])) == (x, y):
+        game.display.xdotool("click", button)
+    else:
+        game.click(x, y, button)
+
+
+def ink_columns(text):
+    """How many columns of a text image hold anything darker than light grey."""
+    columns = set()
+    for row in text:
+        for x in range(len(row) // 3):
+            if max(row[x * 3 : x * 3 + 3]) < 160:
+                columns.add(x)
+    return len(columns)
+
+
+def jumper(game):
+    """The jumper's window: the program's mapped window with a jumper's height that is
+    neither board nor bubble, or None."""
+    found = [
+        w
+        for w in game.windows()
+        if w.height == JUMPER_HEIGHT and (w.width, w.height) not in WINDOW_SIZES.values()
+    ]
+    return found[0] if len(found) == 1 else None
+
+
+def standing_jumper(game, quiet=0.4, timeout=None):
+    """Waits until the jumper's window is in the same place twice `quiet` seconds apart."""
+    last = [jumper(game)]
+
+    def same():
+        time.sleep(quiet)
+        window = jumper(game)
+        stable = window is not None and geometry(window) == geometry(last[0])
+        last[0] = window
+        return window if stable else None
+
+    return wait_for(same, timeout, interval=0, what="the jumper to stand still")
+
+
+@dataclass
+class Launch:
+    gauge: int  # the gauge's width when it was stopped, in pixels
+    board: object  # the landing board where the attempt put it
+    running_text: tuple  # the bubble's text while the gauge ran
+    text: tuple  # the bubble's text from the launch on
+
+
+@dataclass
+class Attempt(Launch):
+    jumper: object = None  # the jumper where the attempt left it
+    end_text: tuple = ()  # the bubble's text when the attempt was over
+    shot: object = None  # the screen at the end
+
+
+def geometry(window):
+    return None if window is None else (window.x, window.y, window.width, window.height)
+
+
+def launch(game, bubble, wide=False):
+    """Starts an attempt with a click on the bubble's text and stops the gauge with a
+    second one, once it is at least 30 pixels wide if `wide` (a long hop and slide)."""
+    before = bubble.text(bubble.shot())
+    bubble.press()
+    # The gauge runs once the jumper waits behind the taskbar and the bar changes width.
+    widths = set()
+
+    def gauge_runs():
+        shot = bubble.shot()
+        widths.add(bubble.gauge(shot))
+        if len(widths) < 3 or jumper(game) is None:
+            return None
+        return shot if not wide or bubble.gauge(shot) >= 30 else None
+
+    shot = wait_for(gauge_runs, what="the gauge to run after a click on the bubble's text")
+    running_text = bubble.text(shot)
+    check(running_text != before, "the bubble's text did not change when the gauge started")
+    bubble.press()
+    shot = bubble.wait(
+        lambda bubble, shot: not bubble.prompt_shown(shot),
+        'the "Click!" prompt to go when the gauge was stopped',
+    )
+    gauge = bubble.gauge(shot)
+    check(1 <= gauge <= 50, f"the stopped gauge is {gauge} pixels wide, not 1 to 50")
+    return Launch(gauge, game.window("frmPow"), running_text, bubble.text(shot))
+
+
+def finish(game, bubble, launched, last=False):
+    """Waits for the end of a launched attempt: its points in the bubble and the "Click!"
+    prompt back, or after the last attempt of a game the points alone (the game's result
+    and the prompt follow a second later); then for the jumper to stand still."""
+
+    def over():
+        shot = bubble.shot()
+        if bubble.text(shot) in (launched.text, launched.running_text):
+            return None
+        return shot if last or bubble.prompt_shown(shot) else None
+
+    shot = wait_for(over, what="the attempt to end with its points in the bubble")
+    standing = standing_jumper(game)
+    check(
+        bubble.gauge(bubble.shot()) == launched.gauge,
+        "the gauge changed width after it was stopped",
+    )
+    return Attempt(**vars(launched), jumper=standing, end_text=bubble.text(shot), shot=shot)
+
+
+def play_attempt(game, bubble, last=False):
+    """One attempt, played by two clicks on the bubble's text."""
+    return finish(game, bubble, launch(game, bubble), last)
+
+
+@dataclass
+class Outcome:
+    points: int
+    stands: bool
+    x: int  # where the jumper's window ends, when it stands
+
+
+def outcome(gauge, board_x, board_width=150):
+    """The points and the jumper's end as the rules give them: the hop and the slide carry
+    the jumper 5 x gauge + 146 pixels; beyond the miss line it falls, otherwise it walks
+    2 pixels a step, for 2 points each, until it is past the walk limit."""
+    slide_end = JUMPER_START_X + 5 * gauge + 146
+    if slide_end > board_x + board_width - MISS_MARGIN:
+        return Outcome(0, False, None)
+    limit = board_x + board_width - WALK_WIDTH + WALK_MARGIN
+    x, steps = slide_end, 0
+    while x <= limit:
+        x += 2
+        steps += 1
+    return Outcome(max(0, 100 - 2 * steps), True, x)
