@@ -220,3 +220,32 @@ def outcome(gauge, board_x, board_width=150):
         x += 2
         steps += 1
     return Outcome(max(0, 100 - 2 * steps), True, x)
+
+
+def check_end(game, name, attempt):
+    """Checks that the jumper stands in its final pose where the rules end its walk, or
+    has slid off the landing board and sunk behind the taskbar; returns the outcome."""
+    jumper, board = attempt.jumper, attempt.board
+    expected = outcome(attempt.gauge, board.x, board.width)
+    said = f"{name} (gauge {attempt.gauge} pixels, landing board at x={board.x})"
+    if expected.stands:
+        check(
+            (jumper.x, jumper.bottom) == (expected.x, game.ground_y),
+            f"{said}: the jumper should end standing at x={expected.x} on the taskbar's top edge "
+            f"y={game.ground_y}; it ends at {jumper}",
+        )
+        shown = attempt.shot
+        wrong = [
+            (x, y)
+            for (x, y), colour in game.picture("sprite8.bmp").opaque_pixels().items()
+            if jumper.y + y < board.y and shown.pixel(jumper.x + x, jumper.y + y) != colour
+        ]
+        check(not wrong, f"{said}: the standing jumper is not in its final pose at {wrong[:5]}")
+    else:
+        miss_line = board.x + board.width - MISS_MARGIN
+        check(
+            jumper.x > miss_line and jumper.bottom == game.ground_y + FALL,
+            f"{said}: the jumper should have slid past x={miss_line} and sunk {FALL} "
+            f"pixels behind the taskbar; it ends at {jumper}",
+        )
+    return expected

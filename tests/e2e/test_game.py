@@ -13,31 +13,6 @@ GAME = {}
 RECORD = re.compile(r"^ ?(\d+),,(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)$")
 
 
-def check_jumper(game, number, attempt, expected):
-    jumper, board = attempt.jumper, attempt.board
-    said = f"attempt {number} (gauge {attempt.gauge} pixels, landing board at x={board.x})"
-    if expected.stands:
-        check(
-            (jumper.x, jumper.bottom) == (expected.x, game.ground_y),
-            f"{said}: the jumper should end standing at x={expected.x} on the taskbar's top edge "
-            f"y={game.ground_y}; it ends at {jumper}",
-        )
-        shown = attempt.shot
-        wrong = [
-            (x, y)
-            for (x, y), colour in game.picture("sprite8.bmp").opaque_pixels().items()
-            if jumper.y + y < board.y and shown.pixel(jumper.x + x, jumper.y + y) != colour
-        ]
-        check(not wrong, f"{said}: the standing jumper is not in its final pose at {wrong[:5]}")
-    else:
-        miss_line = board.x + board.width - play.MISS_MARGIN
-        check(
-            jumper.x > miss_line and jumper.bottom == game.ground_y + play.FALL,
-            f"{said}: the jumper should have slid past x={miss_line} and sunk {play.FALL} "
-            f"pixels behind the taskbar; it ends at {jumper}",
-        )
-
-
 def whole_game_of_three_attempts(game):
     bubble = play.Bubble(game)
     GAME["bubble"] = bubble
@@ -46,12 +21,11 @@ def whole_game_of_three_attempts(game):
         if number == 3:
             GAME["before_entry"] = datetime.datetime.now().replace(microsecond=0)
         attempt = play.play_attempt(game, bubble, last=number == 3)
-        expected = play.outcome(attempt.gauge, attempt.board.x, attempt.board.width)
+        expected = play.check_end(game, f"attempt {number}", attempt)
         log(
             f"attempt {number}: gauge {attempt.gauge}, landing board at x={attempt.board.x}, "
             f"jumper {attempt.jumper}: {expected.points} points"
         )
-        check_jumper(game, number, attempt, expected)
         attempts.append(attempt)
         outcomes.append(expected)
     for a, b in ((0, 1), (0, 2), (1, 2)):

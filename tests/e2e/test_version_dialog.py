@@ -1,0 +1,102 @@
+"""The version dialog, chosen from the popup menu in the middle of an attempt: it opens
+centred on the work area with no taskbar button, the game stands still while it is open,
+Enter closes it, and the attempt goes on from where it stood to where the rules end it."""
+
+import time
+
+import harness
+import menus
+import play
+from harness import check, log, wait_for
+
+CAPTION = "バージョン情報"
+SEEN = {}
+
+
+def dialog_windows(game):
+    return [w for w in game.windows() if w.name == CAPTION]
+
+
+def version_dialog_opens_centred_without_a_taskbar_button(game):
+    bubble = play.Bubble(game)
+    SEEN["bubble"], SEEN["launched"] = bubble, play.launch(game, bubble, wide=True)
+    menus.open_menu(game)
+    menus.choose(game, CAPTION)
+    last = [None]
+
+    def settled_dialog():
+        found = dialog_windows(game)
+        now = play.geometry(found[0]) if len(found) == 1 else None
+        steady, last[0] = now is not None and now == last[0], now
+        return steady and found[0]
+
+    dialog = wait_for(settled_dialog, what=f"a window titled {CAPTION!r} to be mapped")
+    SEEN["dialog"] = dialog
+    menus.wait_closed(game)
+    x, y, width, height = game.workarea
+    centre = (dialog.x + dialog.width / 2, dialog.y + dialog.height / 2)
+    check(
+        abs(centre[0] - (x + width / 2)) <= 1 and abs(centre[1] - (y + height / 2)) <= 1,
+        f"the dialog {dialog} has its centre at {centre}, not at the work area's centre "
+        f"{(x + width / 2, y + height / 2)}",
+    )
+    listed = game.managed_window_ids() & {int(w.id, 16) for w in game.windows()}
+    check(not listed, f"IceWM lists the program's windows {sorted(map(hex, listed))} as tasks")
+    shot = game.screenshot("version-dialog.png")
+    covered = game.windows()
+    changed = [
+        (px, py)
+        for px, py in shot.changed_pixels(game.baseline)
+        if py >= game.ground_y and not any(w.contains(px, py) for w in covered)
+    ]
+    check(not changed, f"the taskbar changed at {sorted(changed)[:10]} while the dialog is open")
+
+
+def game_stands_still_while_the_dialog_is_open(game):
+    check("dialog" in SEEN, "the dialog did not open")
+    bubble = SEEN["bubble"]
+
+    def look():
+        shot = bubble.shot()
+        return play.geometry(play.jumper(game)), bubble.text(shot), bubble.gauge(shot)
+
+    first = look()
+    # A moving jumper moves every 10 ms, a walking one every 100 ms.
+    for _ in range(4):
+        time.sleep(0.25)
+        check(look() == first, "the game went on while the version dialog was open")
+    SEEN["stood"] = first[0]
+    log(f"the jumper stood at {first[0]} (gauge {SEEN['launched'].gauge} pixels)")
+
+
+def enter_closes_the_dialog_and_the_game_goes_on(game):
+    check("stood" in SEEN, "the game did not stand still under the dialog")
+    dialog = SEEN["dialog"]
+    started = time.monotonic()
+    # Pressed on the dialog and released on no window: the release must not go to the
+    # dialog's window, which has gone by then.
+    game.display.xdotool("keydown", "--window", int(dialog.id, 16), "Return")
+    game.display.xdotool("keyup", "Return")
+    wait_for(lambda: not dialog_windows(game), what="Enter to close the version dialog")
+    log(f"the dialog closed {time.monotonic() - started:.2f} s after Enter")
+    stood_x = SEEN["stood"][0]
+    moved = wait_for(
+        lambda: (lambda g: g != SEEN["stood"] and g)(play.geometry(play.jumper(game))),
+        what="the jumper to move on after the dialog closed",
+    )
+    check(
+        moved[0] >= stood_x,
+        f"the jumper stood at x={stood_x} under the dialog and then started again at x={moved[0]}",
+    )
+    attempt = play.finish(game, SEEN["bubble"], SEEN["launched"])
+    play.check_end(game, "the attempt", attempt)
+
+
+if __name__ == "__main__":
+    harness.main(
+        [
+            version_dialog_opens_centred_without_a_taskbar_button,
+            game_stands_still_while_the_dialog_is_open,
+            enter_closes_the_dialog_and_the_game_goes_on,
+        ]
+    )
