@@ -4,7 +4,7 @@ one attempt from the first click on the bubble's text to the points.
     bubble = Bubble(game)                    # after start-up, "Click!" showing
     attempt = play_attempt(game, bubble)     # click, gauge, click, hop, slide, end
     attempt.gauge, attempt.board, attempt.jumper, attempt.end_text
-    launched = launch(game, bubble)          # the two clicks; the jumper is on its way
+    launched = launch(game, bubble, 30)      # the two clicks; the jumper is on its way
     attempt = finish(game, bubble, launched) # the rest of the attempt
     outcome(attempt.gauge, attempt.board.x)  # what the rules make of them
 """
@@ -26,6 +26,7 @@ PRESS_AT = (20, 16)
 # The boards and the jumper as the rules size them, in pixels.
 JUMPER_START_X = 100
 JUMPER_HEIGHT = 32
+LAUNCH_WIDTH = 32
 WALK_WIDTH = 32
 MISS_MARGIN = 22
 WALK_MARGIN = 6
@@ -147,9 +148,10 @@ def geometry(window):
     return None if window is None else (window.x, window.y, window.width, window.height)
 
 
-def launch(game, bubble, wide=False):
+def launch(game, bubble, at_least=1):
     """Starts an attempt with a click on the bubble's text and stops the gauge with a
-    second one, once it is at least 30 pixels wide if `wide` (a long hop and slide)."""
+    second one once it has been seen at least `at_least` pixels wide (a wide gauge makes a
+    long hop and slide; the gauge moves on a little before the click arrives)."""
     before = bubble.text(bubble.shot())
     bubble.press()
     # The gauge runs once the jumper waits behind the taskbar and the bar changes width.
@@ -160,7 +162,7 @@ def launch(game, bubble, wide=False):
         widths.add(bubble.gauge(shot))
         if len(widths) < 3 or jumper(game) is None:
             return None
-        return shot if not wide or bubble.gauge(shot) >= 30 else None
+        return shot if bubble.gauge(shot) >= at_least else None
 
     shot = wait_for(gauge_runs, what="the gauge to run after a click on the bubble's text")
     running_text = bubble.text(shot)

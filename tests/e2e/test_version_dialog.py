@@ -19,7 +19,7 @@ def dialog_windows(game):
 
 def version_dialog_opens_centred_without_a_taskbar_button(game):
     bubble = play.Bubble(game)
-    SEEN["bubble"], SEEN["launched"] = bubble, play.launch(game, bubble, wide=True)
+    SEEN["bubble"], SEEN["launched"] = bubble, play.launch(game, bubble, at_least=30)
     menus.open_menu(game)
     menus.choose(game, CAPTION)
     last = [None]

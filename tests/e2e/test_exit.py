@@ -1,0 +1,90 @@
+"""Ending the program: "終了" chosen from the popup menu in the middle of a hop, and
+Alt+F4 on the bubble, each end the process within a second, leave no process of the
+program in its Wine prefix and no window of it on the display, and write no profile file."""
+
+import os
+import time
+
+import harness
+import menus
+import play
+from harness import check, log, wait_for
+
+
+def program_processes(game):
+    """The processes in the game's Wine prefix that run the program, as (pid, command)."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            environment = open(f"/proc/{pid}/environ", "rb").read().split(b"\0")
+            command = open(f"/proc/{pid}/cmdline", "rb").read().replace(b"\0", b" ").decode()
+        except OSError:
+            continue  # gone in the meantime
+        if f"WINEPREFIX={game.prefix}".encode() in environment and game.exe.name.lower() in (
+            command.lower()
+        ):
+            found.append((int(pid), command.strip()))
+    return found
+
+
+def check_ends_within_a_second(game, act, how):
+    """Does what ends the program and checks that it is gone, and all of it, in time."""
+    check(program_processes(game), "no process of the program found before it was ended")
+    started = time.monotonic()
+    act()
+    wait_for(lambda: not game.running(), timeout=10, interval=0.01, what=f"{how} to end the program")
+    took = time.monotonic() - started
+    log(f"{how}: the program ended {took:.2f} s after it")
+    check(took <= 1.0, f"the program ended {took:.2f} s after {how}, not within a second")
+    check(
+        game.process.returncode == 0,
+        f"the program ended with exit code {game.process.returncode} after {how}",
+    )
+    check(not program_processes(game), f"left running: {program_processes(game)}")
+    wait_for(
+        lambda: not [w for w in game.display.tree() if game.exe.name.lower() in w.wm_class.lower()],
+        timeout=5,
+        what="the program's windows to leave the display",
+    )
+    ini = game.dir / "PKTN.ini"
+    check(not ini.exists(), f"ending an unfinished game wrote {ini}")
+
+
+def quitting_in_the_middle_of_a_hop_ends_the_program(game):
+    bubble = play.Bubble(game)
+    # A wide gauge makes a hop of more than half a second.
+    play.launch(game, bubble, at_least=40)
+
+    def in_the_air():
+        jumper = play.jumper(game)
+        return jumper and jumper.width == play.LAUNCH_WIDTH and jumper.bottom < game.ground_y
+
+    wait_for(in_the_air, what="the jumper to rise above the taskbar")
+    menus.open_menu(game)
+    jumper = play.jumper(game)
+    check(in_the_air(), f"the hop was over when the menu opened: the jumper is at {jumper}")
+    menus.point_at(game, "終了")
+    check_ends_within_a_second(
+        game, lambda: game.display.xdotool("click", 1), 'a click on "終了" during the hop'
+    )
+
+
+def alt_f4_on_the_bubble_ends_the_program(game):
+    bubble = play.Bubble(game)
+    # The click that gives the bubble the keyboard starts an attempt.
+    bubble.press()
+    wait_for(lambda: play.jumper(game), what="the attempt to begin")
+
+    def alt_f4():
+        # Released on no window: the bubble's window may be gone by then.
+        game.display.xdotool("keydown", "--window", int(bubble.window.id, 16), "alt+F4")
+        game.display.xdotool("keyup", "alt+F4")
+
+    check_ends_within_a_second(game, alt_f4, "Alt+F4 on the bubble")
+
+
+if __name__ == "__main__":
+    harness.main(
+        [quitting_in_the_middle_of_a_hop_ends_the_program, alt_f4_on_the_bubble_ends_the_program],
+        fresh_game=True,
+    )
