@@ -4,16 +4,15 @@
 #include "score/high_scores.h"
 #include "score/profile_path.h"
 #include "toolkit/app.h"
-#include "winapi.h"
 
 namespace {
 
 constexpr std::size_t kReadBufferLength = 512;
-constexpr DWORD kReadBufferSize = 511;
+constexpr unsigned kReadBufferSize = 511;
 
 // Built on every call: the executable may be looked at from a different place each time.
-std::string ProfilePathAnsi() {
-  return tk::toAnsi(ProfileFilePath(tk::appPath(), tk::exeTitle()));
+std::string ProfilePath() {
+  return ProfileFilePath(tk::appPath(), tk::exeTitle());
 }
 
 std::string TrimBlanks(const std::string& text) {
@@ -26,17 +25,14 @@ std::string TrimBlanks(const std::string& text) {
 
 std::string RGN_GetIni(const std::string& section, const std::string& key) {
   std::string buffer = tk::toAnsi(std::string(kReadBufferLength, ' '));
-  const std::string path = ProfilePathAnsi();
-  GetPrivateProfileStringA(tk::toAnsi(section).c_str(), tk::toAnsi(key).c_str(), nullptr,
-                           buffer.data(), kReadBufferSize, path.c_str());
+  tk::readProfileString(tk::toAnsi(section), tk::toAnsi(key), buffer.data(), kReadBufferSize,
+                        ProfilePath());
   const std::string text = tk::fromAnsi(buffer);
   return TrimBlanks(text.substr(0, text.find('\0')));
 }
 
 void RGN_PutIni(const std::string& section, const std::string& key, const std::string& value) {
-  const std::string path = ProfilePathAnsi();
-  WritePrivateProfileStringA(tk::toAnsi(section).c_str(), tk::toAnsi(key).c_str(),
-                             tk::toAnsi(value).c_str(), path.c_str());
+  tk::writeProfileString(tk::toAnsi(section), tk::toAnsi(key), tk::toAnsi(value), ProfilePath());
 }
 
 std::string ReadIni(const std::string& section, const std::string& key) {

@@ -43,4 +43,12 @@ std::string timeSeparator();
 std::string toAnsi(const std::string& utf8);
 std::string fromAnsi(const std::string& ansi);
 
+// GetPrivateProfileStringA with a null default, and WritePrivateProfileStringA, on a file named
+// by a UTF-8 path; section, key, value and buffer are in the ANSI code page. A path the code
+// page cannot spell still reaches its file, and the file gets the same bytes.
+void readProfileString(const std::string& section, const std::string& key, char* buffer,
+                       unsigned size, const std::string& path);
+void writeProfileString(const std::string& section, const std::string& key,
+                        const std::string& value, const std::string& path);
+
 }  // namespace tk

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/app.h"
 #include "toolkit/headless/world.h"
 #include "winapi.h"
 
@@ -156,4 +157,15 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   for (const auto& line : lines) out << line;
   out.flush();
   return out.good() ? TRUE : FALSE;
+}
+
+// The in-memory desktop's ANSI code page is UTF-8, which spells every path.
+void tk::readProfileString(const std::string& section, const std::string& key, char* buffer,
+                           unsigned size, const std::string& path) {
+  GetPrivateProfileStringA(section.c_str(), key.c_str(), nullptr, buffer, size, path.c_str());
+}
+
+void tk::writeProfileString(const std::string& section, const std::string& key,
+                            const std::string& value, const std::string& path) {
+  WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str());
 }
