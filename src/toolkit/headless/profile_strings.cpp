@@ -1,6 +1,7 @@
 // GetPrivateProfileStringA and WritePrivateProfileStringA on real files, with the behaviour the
 // game relies on: names compared without regard to case, blanks around values dropped on
-// reading, a write that changes one line and leaves every other byte of the file alone.
+// reading, a write that changes one line and leaves every other byte of the file alone, and
+// nothing read from or written to a file that a test made unreadable or read-only.
 // Only named values are supported: a null section or key reads as absent, and a null key or
 // value (deleting on Windows) is refused without touching the file.
 #include <algorithm>
@@ -33,9 +34,17 @@ bool SameName(std::string_view a, std::string_view b) {
                                             [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-// The file as lines, each with its own line end ("\r\n", "\n", or none on the last one).
-std::vector<std::string> ReadLines(const std::filesystem::path& file) {
+// The file as lines, each with its own line end ("\r\n", "\n", or none on the last one): no
+// lines for no file, and nothing at all for a file that is there but cannot be read (a folder).
+std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto status = std::filesystem::status(file, error);
+  if (!std::filesystem::exists(status)) return std::vector<std::string>{};
+  if (!std::filesystem::is_regular_file(status) ||
+      hl::detail::accessTo(file) == hl::FileAccess::None)
+    return std::nullopt;
   std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
   std::vector<std::string> lines;
   std::string line;
   while (std::getline(in, line)) lines.push_back(in.eof() ? line : line + '\n');
@@ -116,7 +125,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
                                DWORD size, LPCSTR path) {
   std::optional<std::string> value;
   if (section && key && path) {
-    const auto lines = ReadLines(hl::detail::hostPath(path));
+    const auto lines = ReadLines(hl::detail::hostPath(path)).value_or(std::vector<std::string>{});
     if (const auto place = Find(lines, section, key); place.keyLine)
       value = std::string(StoredValue(Content(lines[*place.keyLine])));
   }
@@ -138,7 +147,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   Report(hl::ProfileCall::Kind::Write, section, key, value ? value : "", path);
   if (!section || !key || !value || !path) return FALSE;
   const auto file = hl::detail::hostPath(path);
-  std::vector<std::string> lines = ReadLines(file);
+  // Like Windows, a file that cannot be read is not written either.
+  std::optional<std::vector<std::string>> read = ReadLines(file);
+  if (!read || hl::detail::accessTo(file) != hl::FileAccess::ReadWrite) return FALSE;
+  std::vector<std::string>& lines = *read;
   const Place place = Find(lines, section, key);
   const std::string entry = std::string(key) + "=" + value;
   if (place.keyLine) {
@@ -157,6 +169,24 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   for (const auto& line : lines) out << line;
   out.flush();
   return out.good() ? TRUE : FALSE;
+}
+
+void hl::restrictFileAccess(const std::filesystem::path& hostPath, FileAccess access) {
+  std::filesystem::path path = hostPath.lexically_normal();
+  if (path.filename().empty()) path = path.parent_path();  // "folder/" is the folder
+  detail::world().fileAccess.emplace_back(path, access);
+}
+
+hl::FileAccess hl::detail::accessTo(const std::filesystem::path& hostFile) {
+  const std::filesystem::path file = hostFile.lexically_normal();
+  FileAccess access = FileAccess::ReadWrite;
+  for (const auto& [restricted, given] : world().fileAccess) {
+    const bool below =
+        std::mismatch(restricted.begin(), restricted.end(), file.begin(), file.end()).first ==
+        restricted.end();
+    if (below) access = std::max(access, given);
+  }
+  return access;
 }
 
 // The in-memory desktop's ANSI code page is UTF-8, which spells every path.

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "toolkit/app.h"
 
@@ -19,6 +21,12 @@ struct ProfileCall {
 };
 // Every profile-string call from now until the next reset goes to the observer.
 void observeProfileCalls(std::function<void(const ProfileCall&)> observer);
+
+// What the profile-string calls may do with a host file, or with everything under a host folder
+// (a read-only mount, say), until the next reset. Tests run as root, whom file permissions do
+// not stop, so a test says it here.
+enum class FileAccess { ReadWrite, ReadOnly, None };
+void restrictFileAccess(const std::filesystem::path& hostPath, FileAccess access);
 
 // A fresh, empty host directory (for the executable's place in one test), removed with all it
 // holds when the object goes.
@@ -50,6 +58,7 @@ struct World {
   std::string dateSeparator = "/";
   std::string timeSeparator = ":";
   std::function<void(const hl::ProfileCall&)> profileObserver;
+  std::vector<std::pair<std::filesystem::path, hl::FileAccess>> fileAccess;
 };
 World& world();
 
@@ -60,5 +69,8 @@ void resetWorld();
 // test's scratch directory, with "\" read as "/"); a Windows path lands under a private root
 // for this process, one folder per drive, and the executable's own folder there always exists.
 std::filesystem::path hostPath(const std::string& windowsPath);
+
+// The strictest restriction on the host file or on a folder above it.
+hl::FileAccess accessTo(const std::filesystem::path& hostFile);
 
 }  // namespace hl::detail
