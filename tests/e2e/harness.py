@@ -166,8 +166,19 @@ class Game:
 
     # -- input
 
+    def pointer(self):
+        """Where the pointer is, in screen pixels."""
+        fields = dict(part.split(":", 1) for part in self.display.xdotool("getmouselocation").split())
+        return int(fields["x"]), int(fields["y"])
+
+    def move(self, x, y):
+        # `xdotool mousemove --sync` to where the pointer already is waits 15 s for a move.
+        if self.pointer() != (x, y):
+            self.display.xdotool("mousemove", "--sync", x, y)
+
     def click(self, x, y, button=1):
-        self.display.xdotool("mousemove", "--sync", x, y, "click", button)
+        self.move(x, y)
+        self.display.xdotool("click", button)
 
     def key(self, window, keys):
         self.display.xdotool("key", "--window", int(window.id, 16), keys)

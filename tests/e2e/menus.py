@@ -13,7 +13,6 @@ game's prefix and display (see its header comment). Every wait is for a conditio
     menus.items(game)                            # what is open now; [] when nothing is
     menus.windows(game)                          # the menu windows mapped on the display
     menus.wait_closed(game)
-    menus.click(game, x, y, button=3)            # game.click, quick on the same spot twice
 
 An item has level, index, text ("-" for a separator), separator, submenu, selected
 (highlighted) and its screen rectangle left, top, right, bottom (right and bottom
@@ -52,25 +51,6 @@ class MenuItem:
 
     def contains(self, x, y):
         return self.left <= x < self.right and self.top <= y < self.bottom
-
-
-def pointer(game):
-    """Where the pointer is, in screen pixels."""
-    fields = dict(part.split(":", 1) for part in game.display.xdotool("getmouselocation").split())
-    return int(fields["x"]), int(fields["y"])
-
-
-def move(game, x, y):
-    # `xdotool mousemove --sync` to where the pointer already is waits 15 s for a move.
-    if pointer(game) != (x, y):
-        game.display.xdotool("mousemove", "--sync", x, y)
-
-
-def click(game, x, y, button=1):
-    """A click at (x, y) as game.click does it, without its wait when the pointer is
-    there already."""
-    move(game, x, y)
-    game.display.xdotool("click", button)
 
 
 def probe_path(game):
@@ -137,7 +117,7 @@ def open_menu(game, at=None, timeout=None):
     level-0 items once its window is mapped and its items can be read."""
     check(not is_open(game), f"a menu is open already: {windows(game)}")
     x, y = at or label1_point(game)
-    click(game, x, y, button=3)
+    game.click(x, y, button=3)
     wait_for(lambda: is_open(game), timeout, what="the popup menu's window to be mapped")
     return wait_for(lambda: level(items(game, timeout), 0), timeout, what="the popup menu's items")
 
@@ -157,7 +137,7 @@ def point_at(game, caption, timeout=None):
     until the submenu is open and returns its items; otherwise waits until the item is
     highlighted and returns the open menus' items."""
     item = find(items(game, timeout), caption)
-    move(game, *item.centre)
+    game.move(*item.centre)
     if item.submenu:
         return wait_for(
             lambda: level(items(game, timeout), item.level + 1),

@@ -84,7 +84,7 @@ def menu_opens_at_the_pointer_and_escape_closes_it(game):
 
 def menu_holds_the_gauge_until_escape(game):
     bubble = game.window("FrmMbox")
-    menus.click(game, *menus.label1_point(game))
+    game.click(*menus.label1_point(game))
     game.window(width=32, height=32)
     log(f"gauge before the menu: {gauge_runs(game, bubble)}")
 
@@ -108,7 +108,7 @@ def menu_holds_the_gauge_until_escape(game):
 def right_click_beside_the_text_opens_nothing(game):
     bubble = game.window("FrmMbox")
     for what, offset in BESIDE_THE_TEXT.items():
-        menus.click(game, *at(bubble, offset), button=3)
+        game.click(*at(bubble, offset), button=3)
         until = time.monotonic() + WATCH_SECONDS
         while time.monotonic() < until:
             if menus.is_open(game):
