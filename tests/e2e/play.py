@@ -132,13 +132,13 @@ def standing_jumper(game, quiet=0.4, timeout=None):
 @dataclass
 class Launch:
     gauge: int  # the gauge's width when it was stopped, in pixels
-    board: object  # the landing board where the attempt put it
     running_text: tuple  # the bubble's text while the gauge ran
     text: tuple  # the bubble's text from the launch on
 
 
 @dataclass
 class Attempt(Launch):
+    board: object = None  # the landing board where the attempt put it
     jumper: object = None  # the jumper where the attempt left it
     end_text: tuple = ()  # the bubble's text when the attempt was over
     shot: object = None  # the screen at the end
@@ -151,7 +151,8 @@ def geometry(window):
 def launch(game, bubble, at_least=1):
     """Starts an attempt with a click on the bubble's text and stops the gauge with a
     second one once it has been seen at least `at_least` pixels wide (a wide gauge makes a
-    long hop and slide; the gauge moves on a little before the click arrives)."""
+    long hop and slide; the gauge moves on a little before the click arrives). Returns as
+    soon as the bubble shows the launch: the hop is just beginning."""
     before = bubble.text(bubble.shot())
     bubble.press()
     # The gauge runs once the jumper waits behind the taskbar and the bar changes width.
@@ -174,7 +175,7 @@ def launch(game, bubble, at_least=1):
     )
     gauge = bubble.gauge(shot)
     check(1 <= gauge <= 50, f"the stopped gauge is {gauge} pixels wide, not 1 to 50")
-    return Launch(gauge, game.window("frmPow"), running_text, bubble.text(shot))
+    return Launch(gauge, running_text, bubble.text(shot))
 
 
 def finish(game, bubble, launched, last=False):
@@ -194,7 +195,13 @@ def finish(game, bubble, launched, last=False):
         bubble.gauge(bubble.shot()) == launched.gauge,
         "the gauge changed width after it was stopped",
     )
-    return Attempt(**vars(launched), jumper=standing, end_text=bubble.text(shot), shot=shot)
+    return Attempt(
+        **vars(launched),
+        board=game.window("frmPow"),
+        jumper=standing,
+        end_text=bubble.text(shot),
+        shot=shot,
+    )
 
 
 def play_attempt(game, bubble, last=False):
@@ -209,15 +216,28 @@ class Outcome:
     x: int  # where the jumper's window ends, when it stands
 
 
+def slide_end(gauge):
+    """Where the hop and the slide carry the jumper's window: 5 x gauge + 146 pixels on."""
+    return JUMPER_START_X + 5 * gauge + 146
+
+
+def in_the_hop(jumper, gauge):
+    """The jumper in its launch pose, set off from its start and short of its landing."""
+    return (
+        jumper is not None
+        and jumper.width == LAUNCH_WIDTH
+        and JUMPER_START_X < jumper.x < slide_end(gauge)
+    )
+
+
 def outcome(gauge, board_x, board_width=150):
-    """The points and the jumper's end as the rules give them: the hop and the slide carry
-    the jumper 5 x gauge + 146 pixels; beyond the miss line it falls, otherwise it walks
-    2 pixels a step, for 2 points each, until it is past the walk limit."""
-    slide_end = JUMPER_START_X + 5 * gauge + 146
-    if slide_end > board_x + board_width - MISS_MARGIN:
+    """The points and the jumper's end as the rules give them: beyond the miss line it
+    falls, otherwise it walks 2 pixels a step, for 2 points each, until it is past the
+    walk limit."""
+    if slide_end(gauge) > board_x + board_width - MISS_MARGIN:
         return Outcome(0, False, None)
     limit = board_x + board_width - WALK_WIDTH + WALK_MARGIN
-    x, steps = slide_end, 0
+    x, steps = slide_end(gauge), 0
     while x <= limit:
         x += 2
         steps += 1

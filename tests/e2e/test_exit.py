@@ -52,17 +52,17 @@ def check_ends_within_a_second(game, act, how):
 
 def quitting_in_the_middle_of_a_hop_ends_the_program(game):
     bubble = play.Bubble(game)
-    # A wide gauge makes a hop of more than half a second.
-    play.launch(game, bubble, at_least=40)
-
-    def in_the_air():
-        jumper = play.jumper(game)
-        return jumper and jumper.width == play.LAUNCH_WIDTH and jumper.bottom < game.ground_y
-
-    wait_for(in_the_air, what="the jumper to rise above the taskbar")
-    menus.open_menu(game)
+    # A wide gauge makes a hop of more than half a second; the right click goes at once,
+    # so that the menu opens early in it and stops it there.
+    launched = play.launch(game, bubble, at_least=40)
+    bubble.press(button=3)
+    wait_for(lambda: menus.is_open(game), what="the popup menu to open")
     jumper = play.jumper(game)
-    check(in_the_air(), f"the hop was over when the menu opened: the jumper is at {jumper}")
+    check(
+        play.in_the_hop(jumper, launched.gauge),
+        f"the jumper was not in the middle of its hop when the menu opened: {jumper}",
+    )
+    log(f"the menu stopped the hop at {jumper} (gauge {launched.gauge} pixels)")
     menus.point_at(game, "終了")
     check_ends_within_a_second(
         game, lambda: game.display.xdotool("click", 1), 'a click on "終了" during the hop'
