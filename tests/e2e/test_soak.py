@@ -1,0 +1,91 @@
+"""Whole games in a row, played by clicks on the bubble: the program keeps running with its
+windows, holds as many GDI objects, USER objects and kernel handles after every game as after
+the first, and its profile file keeps the totals best first. It takes minutes, so it runs
+only when PKTN_SOAK=1 asks for it."""
+
+import json
+import os
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+import harness
+import play
+from harness import check, log
+
+GAMES = 3
+WINDOWS = ("FrmDisp", "frmPow", "FrmMbox")
+COUNTS = ("gdi", "user", "kernel")
+RECORD = re.compile(r"^HISCORE([1-5])= ?(\d+),,")
+
+
+def resources(game):
+    """What gui_resources.exe, built beside the program, counts of the running game."""
+    helper = Path(game.options.exe).with_name("gui_resources.exe")
+    check(helper.is_file(), f"no {helper}: build it with PKTN.exe")
+    out_path = game.workdir / "gui_resources.out"
+    # Wine's processes would inherit a pipe of ours and hold it open: the output goes to a file.
+    with open(out_path, "wb") as out:
+        code = subprocess.run(
+            ["wine", str(helper), game.exe.name],
+            env=game.env,
+            stdin=subprocess.DEVNULL,
+            stdout=out,
+            stderr=subprocess.DEVNULL,
+            timeout=120,
+        ).returncode
+    text = out_path.read_text().strip()
+    check(code == 0, f"gui_resources.exe found nothing to count (exit code {code}): {text}")
+    counts = json.loads(text.splitlines()[-1])
+    check(
+        all(counts[name] >= 0 for name in COUNTS),
+        f"gui_resources.exe could not count everything: {counts}",
+    )
+    return counts
+
+
+def play_game(game, bubble):
+    """Three attempts and the game's result; returns the total the rules give them."""
+    total = 0
+    for number in (1, 2, 3):
+        attempt = play.play_attempt(game, bubble, last=number == 3)
+        total += play.outcome(attempt.gauge, attempt.board.x, attempt.board.width).points
+    bubble.wait(play.Bubble.prompt_shown, 'the game\'s result with the "Click!" prompt')
+    return total
+
+
+def games_leave_the_program_as_the_first_left_it(game):
+    bubble = play.Bubble(game)
+    log(f"at start-up: {resources(game)}")
+    totals, counts = [], []
+    for number in range(1, GAMES + 1):
+        totals.append(play_game(game, bubble))
+        check(game.running(), f"the program ended during game {number}")
+        for name in WINDOWS:
+            game.window(name)
+        counts.append(resources(game))
+        log(f"after game {number} (total {totals[-1]}): {counts[-1]}")
+    for number, after in enumerate(counts[1:], start=2):
+        moved = {
+            name: (counts[0][name], after[name]) for name in COUNTS if after[name] != counts[0][name]
+        }
+        check(not moved, f"after game {number} the counts (after game 1, now) differ: {moved}")
+
+    ini = game.dir / "PKTN.ini"
+    lines = ini.read_bytes().decode("latin-1").splitlines()
+    places = dict(RECORD.match(line).groups() for line in lines if RECORD.match(line))
+    stored = [int(places[str(n)]) for n in range(1, len(places) + 1) if str(n) in places]
+    check(
+        stored == sorted(totals, reverse=True),
+        f"the profile file holds the totals {stored}, the games made {totals}",
+    )
+
+
+if __name__ == "__main__":
+    if os.environ.get("PKTN_SOAK") != "1":
+        log("skipped: the soak under Wine runs only when PKTN_SOAK=1 is set")
+        log("0 passed, 0 failed")
+        sys.exit(0)
+    log(f"PKTN_SOAK=1: playing {GAMES} whole games under Wine")
+    harness.main([games_leave_the_program_as_the_first_left_it])
