@@ -52,6 +52,8 @@ def stored(game):
     section's name stands between "[" and the last "]" of its line, and names are compared
     without regard to case."""
     places, section = {}, None
+    if not ini(game).is_file():
+        return [""] * 5
     for line in ini(game).read_bytes().decode("latin-1").split("\n"):
         text = line.strip(" \t\r")
         if text.startswith("[") and "]" in text:
@@ -204,6 +206,10 @@ def a_folder_name_outside_the_ansi_code_page(game):
     game.process = game.processes.start(
         ["wine", str(game.exe)], env=game.env, log_path=game.workdir / "wine.log", cwd=folder
     )
+    # The first game there makes the file, in ANSI like every profile file.
+    expect_list(game, [], play_game(game))
+    text = ini(game).read_bytes()
+    check(text.startswith(b"[Data]\r\nHISCORE1="), f"the new file is not ANSI: {text[:60]!r}")
     # A note in the ANSI code page (é is one byte in 1252) that must stay one byte.
     before = ["300,caf\xe9," + OLD_DATE, "100" + OLD]
     ini(game).write_bytes(data(*(f"HISCORE{n}={r}" for n, r in enumerate(before, 1))))
