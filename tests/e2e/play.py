@@ -7,6 +7,7 @@ one attempt from the first click on the bubble's text to the points.
     launched = launch(game, bubble, 30)      # the two clicks; the jumper is on its way
     attempt = finish(game, bubble, launched) # the rest of the attempt
     outcome(attempt.gauge, attempt.board.x)  # what the rules make of them
+    check_end(game, "attempt 1", attempt)    # the jumper ends as they say; the outcome
 """
 
 import time
@@ -60,7 +61,12 @@ class Bubble:
 
     def wait(self, condition, what):
         """Waits for a screenshot on which condition(bubble, shot) holds, and returns it."""
-        return wait_for(lambda: (lambda shot: condition(self, shot) and shot)(self.shot()), what=what)
+
+        def seen():
+            shot = self.shot()
+            return shot if condition(self, shot) else None
+
+        return wait_for(seen, what=what)
 
     def prompt_shown(self, shot):
         return crop(shot, self.window, PROMPT) == self.prompt
@@ -84,8 +90,8 @@ class Bubble:
 
 
 def click(game, x, y, button=1):
-    """A click at a point. xdotool's synchronous move waits, until its own time-out, for a
-    move that never comes when the pointer is already there: then only the click."""
+    """A click at a point. xdotool's synchronous move has been seen to wait for its own
+    15-second time-out when the pointer was already there: then it only clicks."""
     where = game.display.xdotool("getmouselocation", "--shell")
     here = dict(line.split("=", 1) for line in where.split())
     if (int(here["X"]), int(here["Y"])) == (x, y):

@@ -32,7 +32,7 @@ def check_ends_within_a_second(game, act, how):
     check(program_processes(game), "no process of the program found before it was ended")
     started = time.monotonic()
     act()
-    wait_for(lambda: not game.running(), timeout=10, interval=0.01, what=f"{how} to end the program")
+    wait_for(lambda: not game.running(), 10, interval=0.01, what=f"{how} to end the program")
     took = time.monotonic() - started
     log(f"{how}: the program ended {took:.2f} s after it")
     check(took <= 1.0, f"the program ended {took:.2f} s after {how}, not within a second")
