@@ -86,18 +86,7 @@ class Bubble:
 
     def press(self, button=1):
         x, y = PRESS_AT
-        click(self.game, self.window.x + x, self.window.y + y, button)
-
-
-def click(game, x, y, button=1):
-    """A click at a point. xdotool's synchronous move has been seen to wait for its own
-    15-second time-out when the pointer was already there: then it only clicks."""
-    where = game.display.xdotool("getmouselocation", "--shell")
-    here = dict(line.split("=", 1) for line in where.split())
-    if (int(here["X"]), int(here["Y"])) == (x, y):
-        game.display.xdotool("click", button)
-    else:
-        game.click(x, y, button)
+        self.game.click(self.window.x + x, self.window.y + y, button)
 
 
 def ink_columns(text):
