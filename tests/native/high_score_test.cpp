@@ -120,9 +120,13 @@ TEST_F(HighScoreTest, DamagedFiles) {
              "HISCORE5=", "HISCORE4=", "HISCORE3=100" + kOld})},
       {"a free place amid records", Data({"HISCORE1=300" + kOld, "HISCORE3=100" + kOld}), " 250",
        "", 0, 2, Data({"HISCORE1=300" + kOld, "HISCORE3=100" + kOld, "HISCORE2= 250,," + kNow})},
-      {"junk lines", "junk\r\n[Data\r\n=\r\n\x01\x02\r\nHISCORE1=300" + kOld + "\r\n", " 250", "",
-       0, 2,
-       "junk\r\n[Data\r\n=\r\n\x01\x02\r\nHISCORE1=300" + kOld + "\r\nHISCORE2= 250,," + kNow +
+      {"junk lines: a header without its bracket opens no section",
+       "junk\r\n[Data\r\n=\r\n\x01\x02\r\nHISCORE1=300" + kOld + "\r\n", " 250", "", 0, 1,
+       "junk\r\n[Data\r\n=\r\n\x01\x02\r\nHISCORE1=300" + kOld + "\r\n" +
+           Data({"HISCORE1= 250,," + kNow})},
+      {"junk lines around the section",
+       "junk\r\n[Data]\r\n=\r\n\x01\x02\r\nHISCORE1=300" + kOld + "\r\n", " 250", "", 0, 2,
+       "junk\r\n[Data]\r\n=\r\n\x01\x02\r\nHISCORE1=300" + kOld + "\r\nHISCORE2= 250,," + kNow +
            "\r\n"},
       {"no line end at the end", "[Data]\nHISCORE1=300" + kOld, " 250", "", 0, 2,
        "[Data]\nHISCORE1=300" + kOld + "\r\nHISCORE2= 250,," + kNow + "\r\n"},

@@ -61,12 +61,14 @@ bool EndsLine(const std::string& line) {
   return !line.empty() && line.back() == '\n';
 }
 
-// "[name]" (text after the bracket ignored, a missing bracket tolerated) or not a header.
+// "[name]", text after the last bracket ignored; a line without a closing bracket is no
+// header but an ordinary line of the section before, as Windows reads it.
 std::optional<std::string_view> SectionName(std::string_view content) {
   content = Trim(content);
   if (content.empty() || content.front() != '[') return std::nullopt;
-  content.remove_prefix(1);
-  return Trim(content.substr(0, content.find(']')));
+  const std::size_t close = content.rfind(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return Trim(content.substr(1, close - 1));
 }
 
 std::string_view KeyName(std::string_view content) {
