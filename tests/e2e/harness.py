@@ -183,6 +183,25 @@ class Game:
     def key(self, window, keys):
         self.display.xdotool("key", "--window", int(window.id, 16), keys)
 
+    def run_helper(self, name, *args, timeout=120):
+        """Runs a test helper built beside the program (tests/e2e/helpers/NAME.cpp) with wine
+        in this game's prefix and display; returns its exit code and its output."""
+        helper = Path(self.options.exe).with_name(name + ".exe")
+        check(helper.is_file(), f"no {helper}: build it with PKTN.exe")
+        out_path = self.workdir / (name + ".out")
+        # Wine's processes would inherit a pipe of ours and hold it open: the output goes to a
+        # file.
+        with open(out_path, "wb") as out:
+            code = subprocess.run(
+                ["wine", str(helper), *map(str, args)],
+                env=self.env,
+                stdin=subprocess.DEVNULL,
+                stdout=out,
+                stderr=subprocess.DEVNULL,
+                timeout=timeout,
+            ).returncode
+        return code, out_path.read_text(encoding="utf-8")
+
     def wait_for(self, condition, timeout=None, what="the condition"):
         return wait_for(condition, timeout, what=what)
 

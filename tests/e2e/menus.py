@@ -20,10 +20,8 @@ exclusive), with centre and contains(x, y).
 """
 
 import json
-import subprocess
 import time
 from dataclasses import dataclass
-from pathlib import Path
 
 from checks import CheckFailed, check, wait_for
 
@@ -53,10 +51,6 @@ class MenuItem:
         return self.left <= x < self.right and self.top <= y < self.bottom
 
 
-def probe_path(game):
-    return Path(game.options.exe).with_name("menu_probe.exe")
-
-
 def windows(game):
     """The program's menu windows mapped on the X display: its untitled windows."""
     return [w for w in game.windows() if w.name == ""]
@@ -68,23 +62,8 @@ def is_open(game):
 
 def _probe(game):
     """One run of the probe: its exit code and items."""
-    probe = probe_path(game)
-    check(probe.is_file(), f"no menu probe at {probe}: build it with PKTN.exe")
-    out_path = game.workdir / "menu_probe.out"
-    with open(out_path, "wb") as out:
-        # Our streams would be inherited by Wine processes that outlive the probe.
-        code = subprocess.run(
-            ["wine", str(probe)],
-            env=game.env,
-            stdin=subprocess.DEVNULL,
-            stdout=out,
-            stderr=subprocess.DEVNULL,
-            timeout=120,
-        ).returncode
-    found = []
-    for line in out_path.read_text(encoding="utf-8").splitlines():
-        if line.strip():
-            found.append(MenuItem(**json.loads(line)))
+    code, text = game.run_helper("menu_probe")
+    found = [MenuItem(**json.loads(line)) for line in text.splitlines() if line.strip()]
     return code, found
 
 

@@ -6,9 +6,7 @@ only when PKTN_SOAK=1 asks for it."""
 import json
 import os
 import re
-import subprocess
 import sys
-from pathlib import Path
 
 import harness
 import play
@@ -22,20 +20,8 @@ RECORD = re.compile(r"^HISCORE([1-5])= ?(\d+),,")
 
 def resources(game):
     """What gui_resources.exe, built beside the program, counts of the running game."""
-    helper = Path(game.options.exe).with_name("gui_resources.exe")
-    check(helper.is_file(), f"no {helper}: build it with PKTN.exe")
-    out_path = game.workdir / "gui_resources.out"
-    # Wine's processes would inherit a pipe of ours and hold it open: the output goes to a file.
-    with open(out_path, "wb") as out:
-        code = subprocess.run(
-            ["wine", str(helper), game.exe.name],
-            env=game.env,
-            stdin=subprocess.DEVNULL,
-            stdout=out,
-            stderr=subprocess.DEVNULL,
-            timeout=120,
-        ).returncode
-    text = out_path.read_text().strip()
+    code, text = game.run_helper("gui_resources", game.exe.name)
+    text = text.strip()
     check(code == 0, f"gui_resources.exe found nothing to count (exit code {code}): {text}")
     counts = json.loads(text.splitlines()[-1])
     check(
