@@ -154,17 +154,25 @@ void fire(Timer* timer) {
 
 }  // namespace
 
+namespace {
+
+bool getMessage(MSG& message) {
+  if (GetMessageW(&message, nullptr, 0, 0) < 0) {
+    message = MSG{};
+    message.message = WM_QUIT;
+    message.wParam = 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool nextMessageOrTick(MSG& message) {
   for (;;) {
     const WaitSet set = waitSet();
     if (set.count == 0) {
       releasePeriod();
-      if (GetMessageW(&message, nullptr, 0, 0) < 0) {
-        message = MSG{};
-        message.message = WM_QUIT;
-        message.wParam = 1;
-      }
-      return true;
+      return getMessage(message);
     }
     const DWORD woke = MsgWaitForMultipleObjectsEx(set.count, set.handles, INFINITE, QS_ALLINPUT,
                                                    MWMO_INPUTAVAILABLE);
@@ -173,6 +181,8 @@ bool nextMessageOrTick(MSG& message) {
       return false;
     }
     if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return true;
+    // A wait that fails would fail again at once: the loop goes on with the messages alone.
+    if (woke == WAIT_FAILED) return getMessage(message);
   }
 }
 

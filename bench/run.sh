@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Usage: bash bench/run.sh [RUNS]          (RUNS paired runs, 5 by default; about 2 min each)
+#
+# Builds PKTN.exe and the baseline with the Windows build's flags ($PKTN_BUILD/bench/win) and
+# the native benchmarks ($PKTN_BUILD/bench/native, optimised, no sanitizers), boots a Wine
+# prefix for the bench once ($PKTN_BUILD/bench/wineprefix), then prints two tables: PKTN
+# against the baseline under Wine on private virtual desktops (medians of the paired runs,
+# every run's figures in $PKTN_BUILD/bench/wine-results.json), and the Google Benchmark figures
+# of the game on the in-memory desktop. The test command runs none of this.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
+runs="${1:-5}"
+
+pktn_install_deps
+# strace counts the system calls of a waiting program.
+if ! command -v strace >/dev/null 2>&1; then
+  sudo=()
+  [[ "$(id -u)" -eq 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get install -y -q strace
+fi
+
+bench="$PKTN_BUILD/bench"
+(
+  PKTN_BUILD="$bench"
+  pktn_build_win
+  pktn_log "native benchmarks in $bench/native"
+  # -O2: GCC 12 gives false -Wrestrict warnings inside std::string at -O3.
+  pktn_configure "$bench/native" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DPKTN_TESTS=OFF -DPKTN_BENCH=ON
+  pktn_build "$bench/native"
+)
+[[ -f "$bench/win/baseline.exe" ]] || pktn_die "the Windows build made no baseline.exe"
+
+prefix="$bench/wineprefix"
+pktn_log "Wine prefix of the bench in $prefix"
+pktn_prefix_setup "$prefix"
+export PKTN_E2E_WINEPREFIX="$prefix"
+
+pktn_log "PKTN.exe against the baseline under Wine, $runs paired runs"
+python3 "$PKTN_ROOT/bench/wine_bench.py" --exe "$bench/win/PKTN.exe" \
+  --baseline "$bench/win/baseline.exe" --runs "$runs" --json "$bench/wine-results.json"
+
+if [[ -x "$bench/native/bench/native_bench" ]]; then
+  pktn_log "the game on the in-memory desktop (Google Benchmark)"
+  "$bench/native/bench/native_bench" --benchmark_min_time=0.5
+else
+  pktn_log "no native benchmarks: Google Benchmark (libbenchmark-dev) was not found"
+fi
