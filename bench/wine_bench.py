@@ -2,6 +2,7 @@
 wake-ups, peak memory and the game's tempo, in paired runs, printed as one table of medians.
 
     python3 bench/wine_bench.py --exe PKTN.exe --baseline baseline.exe [--runs 5] [--json out]
+    python3 bench/wine_bench.py --table-from out    # the table of an earlier run again
 
 bench/run.sh builds both programs and boots the prefix first. Every run gives each program a
 fresh copy of the booted prefix and a display of its own (the end-to-end tests' Xvfb, IceWM and
@@ -218,6 +219,7 @@ ROWS = [
     ("cpu_ms", "idle CPU, exe + wineserver, 10 s (ms)", "{:.1f}"),
     ("cpu_exe_ms", "  of which the exe's process (ms)", "{:.1f}"),
     ("cpu_server_ms", "  of which wineserver (ms)", "{:.1f}"),
+    ("cpu_stat_ms", "  the same from utime + stime, 10 ms steps (ms)", "{:.0f}"),
     ("peak_kb", "peak resident memory, VmHWM (KiB)", "{:.0f}"),
     ("wakeups_per_s", "wake-ups/s of the exe's process", "{:.1f}"),
     ("server_wakeups_per_s", "wake-ups/s of wineserver", "{:.1f}"),
@@ -313,11 +315,20 @@ def table(results, runs):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--exe", required=True, help="PKTN.exe")
-    parser.add_argument("--baseline", required=True, help="baseline.exe")
+    parser.add_argument("--exe", help="PKTN.exe")
+    parser.add_argument("--baseline", help="baseline.exe")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--json", type=Path, help="where to write every run's figures")
+    parser.add_argument(
+        "--table-from", type=Path, help="print the table of an earlier run's --json and stop"
+    )
     options = parser.parse_args()
+    if options.table_from:
+        results = json.loads(options.table_from.read_text())
+        print(table(results, len(results["PKTN"])))
+        return
+    if not options.exe or not options.baseline:
+        parser.error("--exe and --baseline are needed")
     programs = [
         ("PKTN", options.exe, (), True),
         ("baseline", options.baseline, (), False),

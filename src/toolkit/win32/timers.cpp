@@ -6,7 +6,8 @@
 // one, with the system's timer resolution raised to 1 ms while any timer runs and given back
 // when the program goes to sleep with none running. The program's message loops wait on these
 // handles beside the message queue (MsgWaitForMultipleObjectsEx), so a tick runs as its interval
-// runs out, to the millisecond.
+// runs out, to the millisecond. (Under Wine, whose server ends waits on whole milliseconds, a
+// tick comes 0.2 to 0.7 ms after its interval has run out, on average.)
 //
 // The rules are those of a system timer. Starting a timer, also one that runs, starts a fresh
 // interval from now; stopping it drops a tick that was due and not yet run. A timer left running
