@@ -1,7 +1,6 @@
 #include "ui/frmMenu.h"
 
 #include "score/high_scores.h"
-#include "toolkit/app.h"
 #include "ui/frm_Version.h"
 #include "ui/unload_forms.h"
 
@@ -37,6 +36,5 @@ FrmMenuForm::FrmMenuForm() : tk::Form(kDesign) {
 void FrmMenuForm::Form_QueryUnload(int& cancel, int unloadMode) {
   (void)cancel;
   (void)unloadMode;
-  UnloadOtherForms(name());
-  tk::endProcess(0);
+  ShutDown(name());
 }

@@ -1,16 +1,10 @@
 #include "ui/game_window.h"
 
-#include "toolkit/app.h"
 #include "ui/unload_forms.h"
 
 inline constexpr int kClosedByUser = 0;
 
 void GameWindow::Form_QueryUnload(int& cancel, int unloadMode) {
   (void)cancel;
-  if (unloadMode == kClosedByUser) ShutDown();
-}
-
-void ShutDown() {
-  UnloadOtherForms("frmMenu");
-  tk::endProcess(0);
+  if (unloadMode == kClosedByUser) ShutDown("frmMenu");
 }

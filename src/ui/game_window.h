@@ -10,6 +10,3 @@ class GameWindow : public tk::Form {
   using tk::Form::Form;
   void Form_QueryUnload(int& cancel, int unloadMode) override;
 };
-
-// The orderly end: every window but frmMenu unloaded, then the process ends at once.
-[[noreturn]] void ShutDown();
