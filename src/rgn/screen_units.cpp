@@ -15,17 +15,10 @@ std::int32_t RoundToLong(double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
-float ScreenTwipsPerPixelX() {
-  return tk::twipsPerPixelX();
-}
-float ScreenTwipsPerPixelY() {
-  return tk::twipsPerPixelY();
-}
-
 // The work area's own height, not the full-screen client height plus a caption: Wine reports
 // the latter 56 pixels too tall on a desktop whose window manager owns the taskbar.
 std::int32_t GetGroundY() {
-  const float factor = ScreenTwipsPerPixelY();
+  const float factor = tk::twipsPerPixelY();
   RECT workArea{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
   const std::int64_t height = static_cast<std::int64_t>(workArea.bottom) - workArea.top;

@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "toolkit/app.h"
+
 // Rounds to the nearest whole number, ties to even; a value outside 32 bits is an overflow.
 std::int32_t RoundToLong(double value);
-
-float ScreenTwipsPerPixelX();
-float ScreenTwipsPerPixelY();
 
 // A 16-bit or single-precision count is multiplied in single precision, anything wider in
 // double precision; the product is then rounded, never truncated.
@@ -25,12 +24,12 @@ std::int32_t PixelToTwip(float factor, Count count) {
 
 template <class Count>
 std::int32_t PixelToTwipX(Count count) {
-  return PixelToTwip(ScreenTwipsPerPixelX(), count);
+  return PixelToTwip(tk::twipsPerPixelX(), count);
 }
 
 template <class Count>
 std::int32_t PixelToTwipY(Count count) {
-  return PixelToTwip(ScreenTwipsPerPixelY(), count);
+  return PixelToTwip(tk::twipsPerPixelY(), count);
 }
 
 // The top edge of a taskbar docked at the bottom: the primary work area's height in twips.

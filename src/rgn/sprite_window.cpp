@@ -26,6 +26,12 @@ std::int32_t readInt32(const std::uint8_t* bytes, int offset) {
   return value;
 }
 
+// Moves a region by an offset in twips, as whole pixels.
+void offsetByTwips(HRGN region, double x, double y) {
+  OffsetRgn(region, RGN_OffsetPixels(x, tk::twipsPerPixelX()),
+            RGN_OffsetPixels(y, tk::twipsPerPixelY()));
+}
+
 }  // namespace
 
 void SetRGNPicture(std::int32_t index, tk::Form& form, bool paint) {
@@ -79,9 +85,7 @@ HRGN RGN_CreateRegion(std::int32_t index, double x, double y) {
   HRGN region = ExtCreateRegion(&identity, static_cast<DWORD>(byteCount),
                                 reinterpret_cast<const RGNDATA*>(record));
   if (region == nullptr) FatalError("It failed in reading of region data.");
-  if (x != 0 || y != 0)
-    OffsetRgn(region, RGN_OffsetPixels(x, ScreenTwipsPerPixelX()),
-              RGN_OffsetPixels(y, ScreenTwipsPerPixelY()));
+  if (x != 0 || y != 0) offsetByTwips(region, x, y);
   return region;
 }
 
@@ -100,8 +104,7 @@ void RGN_SetWindow(std::int32_t index, tk::Form& form, double x, double y, bool 
 
 void RGN_PaintPicture(std::int32_t index, tk::Form& form, double x, double y) {
   HRGN clip = RGN_CreateRegion(index, 0, 0);
-  OffsetRgn(clip, RGN_OffsetPixels(x, ScreenTwipsPerPixelX()),
-            RGN_OffsetPixels(y, ScreenTwipsPerPixelY()));
+  offsetByTwips(clip, x, y);
   SelectClipRgn(form.hDC(), clip);
   const auto picture = static_cast<std::int16_t>(index);
   if (picture < 0 || picture >= static_cast<int>(frm_RGN_Picture->pPicture.size())) RangeError();
