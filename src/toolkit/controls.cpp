@@ -36,6 +36,7 @@ void Control::setVisible(bool visible) {
 }
 
 void Label::setCaption(std::string caption) {
+  if (caption == caption_) return;
   caption_ = std::move(caption);
   changed();
 }

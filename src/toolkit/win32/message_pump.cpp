@@ -7,6 +7,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/forms_internal.h"
 #include "toolkit/win32/timer_service.h"
+#include "toolkit/win32/window.h"
 
 namespace tk::win32 {
 
@@ -42,6 +43,7 @@ void wakeMessageLoop() {
 namespace tk {
 
 void doEvents() {
+  win32::applyPendingWindowChanges();
   win32::runDueTicks();
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -50,6 +50,7 @@ void Window::runModal() {
   // The form is unloaded inside the loop, which destroys this object: only locals from here.
   const Form& form = form_;
   HWND dialog = hwnd_;
+  applyPendingChanges();
   centreOnWorkArea(dialog);
   const std::vector<HWND> disabled = disableOtherForms(dialog);
   ShowWindow(dialog, SW_SHOW);

@@ -34,17 +34,21 @@ NativePicture::NativePicture(int resourceId) {
 }
 
 NativePicture::~NativePicture() {
+  if (source_) {
+    SelectObject(source_, sourceOriginal_);
+    DeleteDC(source_);
+  }
   if (bitmap_) DeleteObject(bitmap_);
   if (icon_) DestroyIcon(icon_);
 }
 
 void NativePicture::draw(HDC dc, int x, int y) const {
   if (bitmap_) {
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ previous = SelectObject(source, bitmap_);
-    BitBlt(dc, x, y, width_, height_, source, 0, 0, SRCCOPY);
-    SelectObject(source, previous);
-    DeleteDC(source);
+    if (!source_) {
+      source_ = CreateCompatibleDC(nullptr);
+      sourceOriginal_ = SelectObject(source_, bitmap_);
+    }
+    BitBlt(dc, x, y, width_, height_, source_, 0, 0, SRCCOPY);
   } else if (icon_) {
     DrawIconEx(dc, x, y, icon_, width_, height_, 0, nullptr, DI_NORMAL);
   }

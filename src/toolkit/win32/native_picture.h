@@ -20,6 +20,10 @@ class NativePicture final : public backend::NativePicture {
 
  private:
   HBITMAP bitmap_ = nullptr;
+  // A memory DC holding bitmap_, made at the first draw and kept: the sprites are drawn again
+  // on every step of a walk.
+  mutable HDC source_ = nullptr;
+  mutable HGDIOBJ sourceOriginal_ = nullptr;
   HICON icon_ = nullptr;
   int width_ = 0;
   int height_ = 0;

@@ -4,6 +4,18 @@
 
 namespace tk::win32 {
 
+HBITMAP createDib(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = std::max(width, 1);
+  info.bmiHeader.biHeight = -std::max(height, 1);  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 PersistentImage::PersistentImage() : dc_(CreateCompatibleDC(nullptr)) {}
 
 PersistentImage::~PersistentImage() {
@@ -13,15 +25,7 @@ PersistentImage::~PersistentImage() {
 }
 
 void PersistentImage::resize(int width, int height, COLORREF fill) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = std::max(width, 1);
-  info.bmiHeader.biHeight = -std::max(height, 1);  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = createDib(width, height);
   if (!bitmap) return;
   HGDIOBJ previous = SelectObject(dc_, bitmap);
   if (bitmap_)

@@ -91,6 +91,7 @@ void Window::popupMenu(MenuItem& root) {
     HWND owner = hwnd_;
     // Without the foreground the menu would not close on a click elsewhere.
     SetForegroundWindow(owner);
+    applyPendingWindowChanges();
     activeTracker = &tracker;
     const UINT id = static_cast<UINT>(
         TrackPopupMenu(tracker.handle(), TPM_RETURNCMD, at.x, at.y, 0, owner, nullptr));

@@ -2,27 +2,12 @@
 
 #include <cstdio>
 
+#include "toolkit/win32/performance_clock.h"
 #include "winapi.h"
 
 namespace tk::win32 {
 
 namespace {
-
-long long microseconds(LARGE_INTEGER counter, LARGE_INTEGER frequency) {
-  const long long f = frequency.QuadPart;
-  return counter.QuadPart / f * 1000000 + counter.QuadPart % f * 1000000 / f;
-}
-
-long long nowMicroseconds() {
-  static const LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return microseconds(counter, frequency);
-}
 
 void writeLine(HANDLE file, const char* text, int length) {
   DWORD written = 0;

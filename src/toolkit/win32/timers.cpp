@@ -1,13 +1,23 @@
 // The toolkit's timers on Windows.
 //
 // SetTimer would round a 10 ms interval up to the system tick, about 15.6 ms, and play the game
-// half again as slowly as designed. Instead every running timer is a periodic waitable timer of
-// its own, high-resolution where Windows has them (Windows 10 1803 and later); elsewhere a plain
-// one, with the system's timer resolution raised to 1 ms while any timer runs and given back
-// when the program goes to sleep with none running. The program's message loops wait on these
-// handles beside the message queue (MsgWaitForMultipleObjectsEx), so a tick runs as its interval
-// runs out, to the millisecond. (Under Wine, whose server ends waits on whole milliseconds, a
-// tick comes 0.2 to 0.7 ms after its interval has run out, on average.)
+// half again as slowly as designed. Instead every running timer is a waitable timer of its own,
+// high-resolution where Windows has them (Windows 10 1803 and later); elsewhere a plain one,
+// with the system's timer resolution raised to 1 ms while any timer runs and given back when the
+// program goes to sleep with none running. The program's message loops wait on these handles
+// beside the message queue (MsgWaitForMultipleObjectsEx), so a tick runs as its interval runs
+// out.
+//
+// The timers are manual-reset and armed for one interval at a time: arming resets the signal, so
+// starting or restarting a timer is one call, and stopping one costs nothing (its handle is
+// simply no longer waited on; a signal it gives later is reset when the handle is armed again).
+// A timer left running by its handler is armed again for the next point of its interval's grid.
+//
+// A wait ends a little after its time: under Wine, whose server ends waits on whole
+// milliseconds, 0.2 to 0.8 ms on average, longer for longer waits. The mean lateness of
+// waits of about the same length is learned from the ticks, and the timer is armed that much (at
+// most a millisecond, and never more than a quarter of the interval) before its time, so that the
+// ticks come on time on average instead of always late.
 //
 // The rules are those of a system timer. Starting a timer, also one that runs, starts a fresh
 // interval from now; stopping it drops a tick that was due and not yet run. A timer left running
@@ -23,27 +33,43 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/win32/performance_clock.h"
 #include "toolkit/win32/timer_service.h"
 #include "toolkit/win32/timer_trace.h"
+#include "toolkit/win32/window.h"
 
 namespace tk::win32 {
 
 namespace {
 
 // Not yet named by every SDK's headers.
+constexpr DWORD kManualReset = 0x00000001;          // CREATE_WAITABLE_TIMER_MANUAL_RESET
 constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 
 struct Running {
   Timer* timer;
   HANDLE handle;
   int intervalMs;
+  long long dueUs;    // when the tick is due
+  long long armedUs;  // when the handle was set to signal: dueUs less the lead
+  unsigned starts;    // counts the starts, so that a restart by the handler can be told
+};
+
+// The mean lateness of the waits for the intervals of one octave (8 to 15 ms, 16 to 31 ms, and
+// so on): a wait's lateness grows with its length, and a slide lengthens its interval a little
+// on every tick.
+struct Lateness {
+  int octave;
+  double meanUs;
 };
 
 struct Timers {
   std::vector<Running> running;
-  std::vector<HANDLE> spare;         // handles of stopped timers, stopped and unsignalled
+  std::vector<HANDLE> spare;         // handles of stopped timers, waited on by nobody
   std::vector<const Timer*> firing;  // the handlers running now, innermost last
-  bool coarse = false;               // no high-resolution timers: the 1 ms period is needed
+  std::vector<Lateness> lateness;
+  unsigned starts = 0;
+  bool coarse = false;  // no high-resolution timers: the 1 ms period is needed
   bool periodHeld = false;
 };
 
@@ -51,6 +77,34 @@ struct Timers {
 Timers& timers() {
   static auto* state = new Timers;
   return *state;
+}
+
+double& meanLatenessUs(int intervalMs) {
+  int octave = 0;
+  while (intervalMs > 1) {
+    intervalMs >>= 1;
+    ++octave;
+  }
+  auto& all = timers().lateness;
+  for (Lateness& l : all)
+    if (l.octave == octave) return l.meanUs;
+  all.push_back({octave, 0.0});
+  return all.back().meanUs;
+}
+
+// How long before its time a wait for this interval is set to end.
+long long leadUs(int intervalMs) {
+  const double limit = std::min(1000.0, intervalMs * 250.0);
+  return static_cast<long long>(std::clamp(meanLatenessUs(intervalMs), 0.0, limit));
+}
+
+void learnLateness(const Running& running, long long nowUs) {
+  // One wait of eight counts: quick to learn, slow to be thrown by one late wake-up. A wait
+  // more than an interval late says more about the machine's load than about its waits.
+  const long long late = nowUs - running.armedUs;
+  if (late < 0 || late > running.intervalMs * 1000LL) return;
+  double& mean = meanLatenessUs(running.intervalMs);
+  mean += (static_cast<double>(late) - mean) / 8.0;
 }
 
 // timeBeginPeriod and timeEndPeriod, loaded only where the plain timers need them.
@@ -95,19 +149,20 @@ HANDLE newHandle() {
     return handle;
   }
   if (!t.coarse) {
-    if (HANDLE handle =
-            CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS))
+    if (HANDLE handle = CreateWaitableTimerExW(
+            nullptr, nullptr, kManualReset | kHighResolutionTimer, TIMER_ALL_ACCESS))
       return handle;
     t.coarse = true;
   }
-  return CreateWaitableTimerW(nullptr, FALSE, nullptr);
+  return CreateWaitableTimerW(nullptr, TRUE, nullptr);
 }
 
-// Cancelling leaves a signal that came before it; taking that signal here keeps a stopped or
-// restarted timer from ticking early.
-void disarm(HANDLE handle) {
-  CancelWaitableTimer(handle);
-  WaitForSingleObject(handle, 0);
+// Sets the handle to signal the lead before dueUs; setting it takes back a signal not yet taken.
+void arm(Running& running, long long nowUs) {
+  running.armedUs = running.dueUs - leadUs(running.intervalMs);
+  LARGE_INTEGER due;
+  due.QuadPart = -10 * std::max(running.armedUs - nowUs, 0LL);  // relative, in 100 ns units
+  SetWaitableTimer(running.handle, &due, 0, nullptr, nullptr, FALSE);
 }
 
 Running* find(const Timer* timer) {
@@ -141,16 +196,30 @@ WaitSet waitSet() {
   return set;
 }
 
-void fire(Timer* timer) {
-  const Running* running = find(timer);
+// Runs the tick of a timer whose handle has signalled; `waited` when a wait for it has just
+// ended, which is what its lateness tells about.
+void fire(Timer* timer, bool waited) {
+  Running* running = find(timer);
   if (running == nullptr) return;
+  if (waited) learnLateness(*running, nowMicroseconds());
+  const unsigned starts = running->starts;
   traceTimerTick(running->intervalMs);
   auto& firing = timers().firing;
   firing.push_back(timer);
-  struct Done {
-    ~Done() { timers().firing.pop_back(); }
-  } done;
-  timer->fire();
+  {
+    struct Done {
+      ~Done() { timers().firing.pop_back(); }
+    } done;
+    timer->fire();
+  }
+  // Left running by its handler: the next point of the grid, the intervals that ran out
+  // meanwhile coming as this one tick.
+  running = find(timer);
+  if (running == nullptr || running->starts != starts) return;
+  const long long interval = running->intervalMs * 1000LL;
+  const long long now = nowMicroseconds();
+  running->dueUs += std::max((now - running->dueUs) / interval + 1, 1LL) * interval;
+  arm(*running, now);
 }
 
 }  // namespace
@@ -170,6 +239,7 @@ bool getMessage(MSG& message) {
 
 bool nextMessageOrTick(MSG& message) {
   for (;;) {
+    applyPendingWindowChanges();
     const WaitSet set = waitSet();
     if (set.count == 0) {
       releasePeriod();
@@ -178,7 +248,7 @@ bool nextMessageOrTick(MSG& message) {
     const DWORD woke = MsgWaitForMultipleObjectsEx(set.count, set.handles, INFINITE, QS_ALLINPUT,
                                                    MWMO_INPUTAVAILABLE);
     if (woke < WAIT_OBJECT_0 + set.count) {
-      fire(set.timers[woke - WAIT_OBJECT_0]);
+      fire(set.timers[woke - WAIT_OBJECT_0], true);
       return false;
     }
     if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return true;
@@ -197,7 +267,7 @@ void runDueTicks() {
   for (Timer* timer : candidates) {
     const Running* running = find(timer);
     if (running == nullptr || isFiring(timer)) continue;
-    if (WaitForSingleObject(running->handle, 0) == WAIT_OBJECT_0) fire(timer);
+    if (WaitForSingleObject(running->handle, 0) == WAIT_OBJECT_0) fire(timer, false);
   }
 }
 
@@ -208,17 +278,16 @@ namespace tk::backend {
 void startTimer(Timer& timer, int intervalMs) {
   using namespace win32;
   Running* running = find(&timer);
-  if (running != nullptr) {
-    disarm(running->handle);
-  } else {
-    timers().running.push_back({&timer, newHandle(), intervalMs});
+  if (running == nullptr) {
+    timers().running.push_back({&timer, newHandle(), intervalMs, 0, 0, 0});
     running = &timers().running.back();
   }
   running->intervalMs = intervalMs;
+  running->starts = ++timers().starts;
   holdPeriod();
-  LARGE_INTEGER due;
-  due.QuadPart = -10000LL * intervalMs;  // relative, in 100 ns units
-  SetWaitableTimer(running->handle, &due, intervalMs, nullptr, nullptr, FALSE);
+  const long long now = nowMicroseconds();
+  running->dueUs = now + intervalMs * 1000LL;
+  arm(*running, now);
   traceTimerStart(intervalMs);
 }
 
@@ -226,7 +295,6 @@ void stopTimer(Timer& timer) {
   using namespace win32;
   Running* running = find(&timer);
   if (running == nullptr) return;
-  disarm(running->handle);
   timers().spare.push_back(running->handle);
   std::erase_if(timers().running, [&](const Running& r) { return r.timer == &timer; });
 }

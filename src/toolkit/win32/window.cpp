@@ -2,7 +2,9 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "toolkit/forms.h"
 #include "toolkit/win32/colour.h"
@@ -73,6 +75,12 @@ void setIcon(HWND hwnd, int iconId) {
   }
 }
 
+// The windows with a change waiting.
+std::vector<Window*>& pendingWindows() {
+  static std::vector<Window*> windows;
+  return windows;
+}
+
 MouseButton buttonOf(UINT message) {
   switch (message) {
     case WM_RBUTTONDOWN:
@@ -116,6 +124,7 @@ Window::Window(Form& form) : form_(form) {
 }
 
 Window::~Window() {
+  setPending(false);
   if (!hwnd_) return;
   // Unhooked first: the messages of the destruction must not reach a half-destroyed object.
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -133,11 +142,49 @@ void Window::setBounds(int xPixels, int yPixels, int widthPixels, int heightPixe
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
   }
+  RECT now{};
+  GetWindowRect(hwnd_, &now);
+  const bool sameSize = outer.right - outer.left == now.right - now.left &&
+                        outer.bottom - outer.top == now.bottom - now.top;
+  if (sameSize) {
+    movePending_ = outer.left != now.left || outer.top != now.top;
+    pendingPosition_ = POINT{outer.left, outer.top};
+    setPending(movePending_ || repaintPending_);
+    return;
+  }
+  movePending_ = false;
+  setPending(repaintPending_);
   SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left,
                outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Window::applyPendingChanges() {
+  if (!hwnd_) {
+    movePending_ = repaintPending_ = false;
+    setPending(false);
+    return;
+  }
+  if (movePending_) {
+    movePending_ = false;
+    SetWindowPos(hwnd_, nullptr, pendingPosition_.x, pendingPosition_.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (repaintPending_) {
+    repaintPending_ = false;
+    InvalidateRect(hwnd_, nullptr, FALSE);
+  }
+  setPending(false);
+}
+
+void Window::setPending(bool pending) {
+  auto& windows = pendingWindows();
+  const auto it = std::find(windows.begin(), windows.end(), this);
+  if (pending && it == windows.end()) windows.push_back(this);
+  if (!pending && it != windows.end()) windows.erase(it);
+}
+
 void Window::setVisible(bool visible) {
+  applyPendingChanges();
   if (!visible)
     ShowWindow(hwnd_, SW_HIDE);
   else
@@ -154,7 +201,8 @@ void Window::drawPicture(const Picture& picture, int xPixels, int yPixels) {
 
 void Window::invalidate() {
   buttons_.sync(hwnd_, form_);
-  InvalidateRect(hwnd_, nullptr, FALSE);
+  repaintPending_ = true;
+  setPending(true);
 }
 
 void Window::fitImageToClient() {
@@ -169,9 +217,11 @@ void Window::paint() {
   HDC screen = BeginPaint(hwnd_, &ps);
   RECT client{};
   GetClientRect(hwnd_, &client);
-  // Composed off screen, so a label never flickers through its background.
+  // Composed off screen, so a label never flickers through its background; in a DIB like the
+  // persistent image, as a bitmap compatible with the screen costs Wine a look at its display
+  // devices on every paint.
   HDC buffer = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  HBITMAP bitmap = createDib(client.right, client.bottom);
   HGDIOBJ previous = SelectObject(buffer, bitmap);
   if (form_.autoRedraw()) {
     BitBlt(buffer, 0, 0, client.right, client.bottom, image_.dc(), 0, 0, SRCCOPY);
@@ -250,6 +300,15 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     default:
       return DefWindowProcW(hwnd_, message, wParam, lParam);
+  }
+}
+
+void applyPendingWindowChanges() {
+  // Applying a change sends the window messages, which may change the list: it is taken first.
+  const std::vector<Window*> windows = pendingWindows();
+  for (Window* window : windows) {
+    const auto& still = pendingWindows();
+    if (std::find(still.begin(), still.end(), window) != still.end()) window->applyPendingChanges();
   }
 }
 

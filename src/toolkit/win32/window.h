@@ -1,5 +1,12 @@
 // The native window of one form: a top-level window of the toolkit's own class with a
 // persistent image, the form's lightweight controls painted over it and its buttons as children.
+//
+// Two changes wait until the program next looks at its messages (applyPendingWindowChanges):
+// a move that keeps the window's size, and a repaint. Each costs the window system far more
+// than the program's own drawing (under Wine a third of a millisecond for a move), and a tick
+// that moves a sprite and then reshapes it need not wait for both; the forms keep their own
+// bounds, so nothing the program reads changes. A change of size is made at once, as the
+// persistent image follows the window's client area.
 #pragma once
 
 #include "toolkit/backend.h"
@@ -26,17 +33,28 @@ class Window final : public backend::NativeWindow {
   // The class name of every form's window.
   static const wchar_t* className();
 
+  // Makes the waiting move and repaint of this window.
+  void applyPendingChanges();
+
  private:
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void paint();
   void fitImageToClient();
   bool framed() const;
+  void setPending(bool pending);
 
   Form& form_;
   PersistentImage image_;
   ButtonSet buttons_;
   HWND hwnd_ = nullptr;
+  bool movePending_ = false;
+  POINT pendingPosition_{};
+  bool repaintPending_ = false;
 };
+
+// Makes the waiting moves and repaints of every window: called before each wait for messages
+// and before the system's own loops (a popup menu, a message box).
+void applyPendingWindowChanges();
 
 }  // namespace tk::win32
