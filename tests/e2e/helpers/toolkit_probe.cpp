@@ -1,0 +1,203 @@
+// The Windows toolkit's timers and deferred window changes, checked on the real window system:
+// each check prints "ok NAME" or "FAIL NAME: what was seen", the last line is "done", and the
+// exit code counts the failures. Times are far apart (a tick due or not due by a hundred
+// milliseconds or more), so that a loaded machine cannot turn a right answer into a wrong one.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "toolkit/app.h"
+#include "toolkit/form.h"
+#include "toolkit/timer.h"
+
+namespace {
+
+int failures = 0;
+
+void report(const char* name, bool passed, const std::string& seen) {
+  if (passed) {
+    std::printf("ok %s\n", name);
+  } else {
+    std::printf("FAIL %s: %s\n", name, seen.c_str());
+    ++failures;
+  }
+  std::fflush(stdout);
+}
+
+tk::FormDesign probeDesign(const char* name) {
+  tk::FormDesign design;
+  design.name = name;
+  design.width = 32 * 15;
+  design.height = 32 * 15;
+  return design;
+}
+
+// A form with one timer whose ticks are counted; the handler may do more.
+struct Probe {
+  tk::Form form{probeDesign("probe")};
+  tk::Timer timer{form, 1000, false};
+  int ticks = 0;
+  int depth = 0;
+  int deepest = 0;
+  std::function<void()> onTick;
+
+  Probe() {
+    timer.onTimer = [this] {
+      ++ticks;
+      deepest = std::max(deepest, ++depth);
+      if (onTick) onTick();
+      --depth;
+    };
+  }
+  void start(int intervalMs) {
+    timer.setInterval(intervalMs);
+    timer.setEnabled(true);
+  }
+};
+
+// Runs the program's loop until `done` or the deadline.
+bool pumpUntil(const std::function<bool()>& done, int deadlineMs) {
+  const ULONGLONG until = GetTickCount64() + deadlineMs;
+  while (!done()) {
+    if (GetTickCount64() > until) return false;
+    tk::doEvents();
+    Sleep(1);
+  }
+  return true;
+}
+
+std::string count(const char* what, int n) {
+  return std::string(what) + " " + std::to_string(n);
+}
+
+void restartTakesBackADueTick() {
+  Probe p;
+  p.start(150);
+  Sleep(400);  // due, not yet run
+  p.timer.setEnabled(false);
+  p.timer.setEnabled(true);
+  tk::doEvents();
+  report("restart-takes-back-a-due-tick", p.ticks == 0, count("ticks at once:", p.ticks));
+  const bool came = pumpUntil([&] { return p.ticks == 1; }, 3000);
+  report("restart-ticks-after-a-fresh-interval", came, count("ticks:", p.ticks));
+}
+
+void stopDropsADueTick() {
+  Probe p;
+  p.start(100);
+  Sleep(300);
+  p.timer.setEnabled(false);
+  tk::doEvents();
+  report("stop-drops-a-due-tick", p.ticks == 0, count("ticks:", p.ticks));
+}
+
+void stoppedHandleReusedCleanly() {
+  // The first timer's handle, left signalled, goes to the next timer started.
+  Probe first;
+  first.start(50);
+  Sleep(250);
+  first.timer.setEnabled(false);
+  Probe second;
+  second.start(2000);
+  tk::doEvents();
+  report("a-reused-handle-keeps-no-old-tick", second.ticks == 0 && first.ticks == 0,
+         count("second timer's ticks:", second.ticks));
+}
+
+void leftRunningTicksOnceForManyIntervals() {
+  Probe p;
+  p.start(100);
+  Sleep(450);  // four intervals run out
+  tk::doEvents();
+  const int once = p.ticks;
+  tk::doEvents();
+  report(
+      "intervals-run-out-come-as-one-tick", once == 1 && p.ticks == 1,
+      count("ticks after the first doEvents:", once) + ", " + count("after the second:", p.ticks));
+  const bool next = pumpUntil([&] { return p.ticks == 3; }, 3000);
+  report("left-running-keeps-ticking", next, count("ticks:", p.ticks));
+}
+
+void noTickInsideItsOwnTick() {
+  Probe p;
+  p.onTick = [&] {
+    if (p.ticks > 1) return;
+    Sleep(300);  // its next interval runs out inside the handler
+    tk::doEvents();
+  };
+  p.start(100);
+  pumpUntil([&] { return p.ticks >= 2; }, 3000);
+  report("no-tick-inside-its-own-tick", p.deepest == 1 && p.ticks >= 2,
+         count("deepest nesting:", p.deepest) + ", " + count("ticks:", p.ticks));
+}
+
+RECT windowRect(tk::Form& form) {
+  RECT r{};
+  GetWindowRect(form.hWnd(), &r);
+  return r;
+}
+
+std::string describe(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+         std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
+}
+
+void movesReachTheWindow() {
+  tk::Form form(probeDesign("mover"));
+  form.move(100 * 15, 200 * 15);
+  form.show();
+  tk::doEvents();
+  form.move(140 * 15, 210 * 15);
+  tk::doEvents();
+  RECT r = windowRect(form);
+  report("a-move-reaches-the-window-by-the-next-doEvents", r.left == 140 && r.top == 210,
+         describe(r));
+
+  form.move(300 * 15, 300 * 15);
+  form.move(140 * 15, 210 * 15);  // and back before the program looks at its messages
+  tk::doEvents();
+  r = windowRect(form);
+  report("a-move-and-back-leaves-the-window", r.left == 140 && r.top == 210, describe(r));
+
+  form.move(160 * 15, 220 * 15);
+  form.setWidth(48 * 15);  // a new size goes at once, with the position waiting before it
+  r = windowRect(form);
+  RECT client{};
+  GetClientRect(form.hWnd(), &client);
+  report("a-resize-goes-at-once-with-the-move", r.left == 160 && r.top == 220 && client.right == 48,
+         describe(r) + ", client width " + std::to_string(client.right));
+
+  form.move(170 * 15, 230 * 15);
+  form.hide();
+  form.show();
+  r = windowRect(form);
+  report("showing-applies-a-waiting-move", r.left == 170 && r.top == 230, describe(r));
+}
+
+// Nothing to report: the program must simply get past it.
+void aWindowGoneWithAMoveWaiting() {
+  {
+    tk::Form form(probeDesign("gone"));
+    form.show();
+    tk::doEvents();
+    form.move(50 * 15, 60 * 15);
+  }
+  tk::doEvents();
+}
+
+}  // namespace
+
+int main() {
+  restartTakesBackADueTick();
+  stopDropsADueTick();
+  stoppedHandleReusedCleanly();
+  leftRunningTicksOnceForManyIntervals();
+  noTickInsideItsOwnTick();
+  movesReachTheWindow();
+  aWindowGoneWithAMoveWaiting();
+  std::printf("done\n");
+  return failures;
+}
