@@ -36,6 +36,8 @@ class NativeWindow {
   virtual void drawPicture(const Picture& picture, int xPixels, int yPixels) = 0;
   // Something the window shows has changed (the image, a control, a caption): repaint.
   virtual void invalidate() = 0;
+  // Only this part of what the window shows has changed (pixels of the client area).
+  virtual void invalidateArea(int xPixels, int yPixels, int widthPixels, int heightPixels) = 0;
   // Pops the menu up at the mouse pointer; returns when it has closed, after running the
   // chosen item's click. Submenu titles get their click as the submenu opens.
   virtual void popupMenu(MenuItem& root) = 0;

@@ -14,10 +14,11 @@ Control::~Control() {
 }
 
 void Control::changed() {
-  owner_.controlChanged();
+  owner_.controlChanged(*this);
 }
 
 void Control::setBounds(int left, int top, int width, int height) {
+  changed();
   left_ = left;
   top_ = top;
   width_ = width;
@@ -26,11 +27,13 @@ void Control::setBounds(int left, int top, int width, int height) {
 }
 
 void Control::setWidth(int width) {
+  changed();
   width_ = width;
   changed();
 }
 
 void Control::setVisible(bool visible) {
+  changed();
   visible_ = visible;
   changed();
 }

@@ -36,9 +36,13 @@ class Control {
 
   // Whether a press inside the control stops here (it does for every visible control but a line).
   virtual bool takesMouse() const { return visible_; }
+  // Whether everything the control draws lies within its bounds (a line's end points do not).
+  virtual bool drawsWithinBounds() const { return true; }
   virtual void mouseDown(MouseButton) {}
 
  protected:
+  // The control's area needs repainting: called before a change of bounds or visibility (for
+  // the area it leaves) and after every change (for the area it covers).
   void changed();
 
  private:
@@ -89,6 +93,7 @@ class Line : public Control {
   Colour colour;
   int widthPixels;
   bool takesMouse() const override { return false; }
+  bool drawsWithinBounds() const override { return false; }
 };
 
 class CommandButton : public Control {

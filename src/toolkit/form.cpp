@@ -99,8 +99,14 @@ void Form::removeTimer(Timer& timer) {
   std::erase(timers_, &timer);
 }
 
-void Form::controlChanged() {
-  if (native_) native_->invalidate();
+void Form::controlChanged(const Control& control) {
+  if (!native_) return;
+  if (!control.drawsWithinBounds()) {
+    native_->invalidate();
+    return;
+  }
+  native_->invalidateArea(pixelsX(control.left()), pixelsY(control.top()), pixelsX(control.width()),
+                          pixelsY(control.height()));
 }
 
 Control* Form::controlAt(int xPixels, int yPixels) const {

@@ -91,7 +91,7 @@ class Form {
   void removeControl(Control& control);
   void addTimer(Timer& timer);
   void removeTimer(Timer& timer);
-  void controlChanged();
+  void controlChanged(const Control& control);
   // The topmost visible control at a point of the client area (pixels) that takes the mouse.
   Control* controlAt(int xPixels, int yPixels) const;
   void mouseDown(MouseButton button, int xPixels, int yPixels);

@@ -55,6 +55,7 @@ class DesktopWindow : public tk::backend::NativeWindow {
 
   // The desktop is drawn from the windows' state whenever it is looked at.
   void invalidate() override {}
+  void invalidateArea(int, int, int, int) override {}
 
   void popupMenu(tk::MenuItem& root) override { runPopupMenu(root); }
   void runModal() override { runModalDialog(*window_->form); }

@@ -74,11 +74,14 @@ void drawLine(HDC dc, const Line& line) {
 
 }  // namespace
 
-void drawControls(HDC dc, const Form& form) {
+void drawControls(HDC dc, const Form& form, const RECT& area) {
   const auto& controls = form.controls();
   for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
     const Control* control = *it;
     if (!control->visible()) continue;
+    RECT overlap{};
+    const RECT bounds = pixelRect(*control);
+    if (control->drawsWithinBounds() && !IntersectRect(&overlap, &bounds, &area)) continue;
     if (auto* label = dynamic_cast<const Label*>(control))
       drawLabel(dc, *label);
     else if (auto* image = dynamic_cast<const Image*>(control))

@@ -7,6 +7,7 @@
 
 namespace tk::win32 {
 
-void drawControls(HDC dc, const Form& form);
+// Draws the controls that reach into `area` (client pixels); the others are left out.
+void drawControls(HDC dc, const Form& form, const RECT& area);
 
 }  // namespace tk::win32

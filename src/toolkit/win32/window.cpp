@@ -171,7 +171,15 @@ void Window::applyPendingChanges() {
   }
   if (repaintPending_) {
     repaintPending_ = false;
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    const RECT area = dirty_;
+    dirty_ = RECT{};
+    if (IsWindowVisible(hwnd_)) {
+      HDC dc = GetDC(hwnd_);
+      compose(dc, area);
+      ReleaseDC(hwnd_, dc);
+    } else {
+      InvalidateRect(hwnd_, &area, FALSE);
+    }
   }
   setPending(false);
 }
@@ -200,7 +208,16 @@ void Window::drawPicture(const Picture& picture, int xPixels, int yPixels) {
 }
 
 void Window::invalidate() {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  invalidateArea(0, 0, client.right, client.bottom);
+}
+
+void Window::invalidateArea(int xPixels, int yPixels, int widthPixels, int heightPixels) {
   buttons_.sync(hwnd_, form_);
+  const RECT area{xPixels, yPixels, xPixels + widthPixels, yPixels + heightPixels};
+  if (IsRectEmpty(&area)) return;
+  UnionRect(&dirty_, &dirty_, &area);
   repaintPending_ = true;
   setPending(true);
 }
@@ -215,27 +232,37 @@ void Window::fitImageToClient() {
 void Window::paint() {
   PAINTSTRUCT ps;
   HDC screen = BeginPaint(hwnd_, &ps);
+  compose(screen, ps.rcPaint);
+  EndPaint(hwnd_, &ps);
+}
+
+void Window::compose(HDC target, const RECT& area) {
   RECT client{};
   GetClientRect(hwnd_, &client);
+  RECT part{};
+  if (!IntersectRect(&part, &area, &client)) return;
+  const int width = part.right - part.left;
+  const int height = part.bottom - part.top;
   // Composed off screen, so a label never flickers through its background; in a DIB like the
   // persistent image, as a bitmap compatible with the screen costs Wine a look at its display
-  // devices on every paint.
-  HDC buffer = CreateCompatibleDC(screen);
-  HBITMAP bitmap = createDib(client.right, client.bottom);
+  // devices on every paint. The buffer covers the part alone, its origin moved to the part's
+  // corner so that everything draws at its place in the window.
+  HDC buffer = CreateCompatibleDC(target);
+  HBITMAP bitmap = createDib(width, height);
   HGDIOBJ previous = SelectObject(buffer, bitmap);
+  SetViewportOrgEx(buffer, -part.left, -part.top, nullptr);
   if (form_.autoRedraw()) {
-    BitBlt(buffer, 0, 0, client.right, client.bottom, image_.dc(), 0, 0, SRCCOPY);
+    BitBlt(buffer, part.left, part.top, width, height, image_.dc(), part.left, part.top, SRCCOPY);
   } else {
     HBRUSH brush = CreateSolidBrush(resolveColour(form_.design().backColour));
-    FillRect(buffer, &client, brush);
+    FillRect(buffer, &part, brush);
     DeleteObject(brush);
   }
-  drawControls(buffer, form_);
-  BitBlt(screen, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
+  drawControls(buffer, form_, part);
+  BitBlt(target, part.left, part.top, width, height, buffer, part.left, part.top, SRCCOPY);
   SelectObject(buffer, previous);
   DeleteObject(bitmap);
   DeleteDC(buffer);
-  EndPaint(hwnd_, &ps);
 }
 
 LRESULT CALLBACK Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -255,6 +282,11 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ERASEBKGND:
       return 1;
+    case WM_NCPAINT:
+      // A borderless window has no frame to paint; Wine's default handling would still fetch
+      // the window's visible region for it, on every move and every change of shape.
+      if (!framed()) return 0;
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
     case WM_PAINT:
       paint();
       return 0;

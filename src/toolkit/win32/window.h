@@ -6,7 +6,8 @@
 // than the program's own drawing (under Wine a third of a millisecond for a move), and a tick
 // that moves a sprite and then reshapes it need not wait for both; the forms keep their own
 // bounds, so nothing the program reads changes. A change of size is made at once, as the
-// persistent image follows the window's client area.
+// persistent image follows the window's client area. A waiting repaint of a visible window is
+// drawn there and then, only the part that changed, without the round of WM_PAINT.
 #pragma once
 
 #include "toolkit/backend.h"
@@ -27,6 +28,7 @@ class Window final : public backend::NativeWindow {
   void clearImage(Colour colour) override;
   void drawPicture(const Picture& picture, int xPixels, int yPixels) override;
   void invalidate() override;
+  void invalidateArea(int xPixels, int yPixels, int widthPixels, int heightPixels) override;
   void popupMenu(MenuItem& root) override;
   void runModal() override;
 
@@ -40,6 +42,8 @@ class Window final : public backend::NativeWindow {
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void paint();
+  // Draws the part of the window within `area` (client pixels) on `target`.
+  void compose(HDC target, const RECT& area);
   void fitImageToClient();
   bool framed() const;
   void setPending(bool pending);
@@ -51,6 +55,7 @@ class Window final : public backend::NativeWindow {
   bool movePending_ = false;
   POINT pendingPosition_{};
   bool repaintPending_ = false;
+  RECT dirty_{};  // the part to repaint
 };
 
 // Makes the waiting moves and repaints of every window: called before each wait for messages
