@@ -9,9 +9,10 @@ fresh copy of the booted prefix and a display of its own (the end-to-end tests' 
 prefix modules), and measures:
 
 - start-up, cold: from starting `wine` in a prefix whose server is not running until the first
-  board window (for the baseline: its window, the same size) is mapped on the X display;
+  board window (for the baseline: its window, the same size) is mapped on the X display, the
+  median of five starts, Wine's server stopped after each;
 - start-up, warm: the same with Wine's server and services already up (kept up by an idle
-  console program while the first instance is stopped);
+  console program while the instances are stopped), the median of five starts;
 - idle: over 10 s in "wait0" (for the baselines: after their start), the CPU time of the
   program's Wine process and of the prefix's wineserver, the wake-ups of the program's process
   (voluntary context switches of its threads), its peak resident memory (VmHWM), then over
@@ -45,6 +46,8 @@ from xevents import MapWatcher  # noqa: E402
 
 BOARD = (300, 16)  # the run-up board, PKTN's first window; the baseline's window is as large
 BUBBLE = (118, 49)
+# Starts measured cold and warm in each run: a single start of Wine varies by a factor of three.
+STARTS = 5
 IDLE_SECONDS = 10
 SETTLE_SECONDS = 2
 
@@ -169,15 +172,28 @@ def idle(desk, process):
 
 
 def measure(exe, args, play):
-    """One program's run: start-up cold and warm, idle, and for PKTN a whole game."""
+    """One program's run: start-up cold and warm (the median of a few starts each), idle, and
+    for PKTN a whole game."""
     desk = Desk()
     try:
+        cold = []
+        for _ in range(STARTS):
+            process, started = desk.launch(exe, args)
+            cold.append(desk.mapped_after(started))
+            desk.stop(process)
+            stop_wine(desk.prefix)
+        figures = {"startup_cold_s": statistics.median(cold)}
         first, started = desk.launch(exe, args)
-        figures = {"startup_cold_s": desk.mapped_after(started)}
+        desk.mapped_after(started)
         desk.keep_wine_up()
         desk.stop(first)
-        process, started = desk.launch(exe, args)
-        figures["startup_warm_s"] = desk.mapped_after(started)
+        warm = []
+        for number in range(STARTS):
+            process, started = desk.launch(exe, args)
+            warm.append(desk.mapped_after(started))
+            if number < STARTS - 1:
+                desk.stop(process)
+        figures["startup_warm_s"] = statistics.median(warm)
         desk.let_wine_go()
         figures.update(idle(desk, process))
         if play:
@@ -202,6 +218,19 @@ def measure(exe, args, play):
         return figures
     finally:
         desk.close()
+
+
+def measure_again_on_failure(exe, args, play, run, attempts=3):
+    """A run that Wine or the display spoils (a service that does not come up in time, a
+    window that is not mapped) is made again on a fresh desk; the failure is logged."""
+    for attempt in range(1, attempts + 1):
+        try:
+            return measure(exe, args, play)
+        except CheckFailed as failure:
+            log(f"run {run + 1}: {Path(exe).name} {' '.join(args)} failed ({failure})")
+            if attempt == attempts:
+                raise
+            log("measuring it again")
 
 
 def find_window(display, size):
@@ -341,11 +370,7 @@ def main():
         order = programs[run % len(programs):] + programs[: run % len(programs)]
         for name, exe, args, play in order:
             log(f"run {run + 1}/{options.runs}: {name}")
-            try:
-                results[name].append(measure(exe, args, play))
-            except CheckFailed as failure:
-                log(f"run {run + 1}: {name} failed: {failure}")
-                raise
+            results[name].append(measure_again_on_failure(exe, args, play, run))
     if options.json:
         options.json.write_text(json.dumps(results, indent=1))
     print(table(results, options.runs))

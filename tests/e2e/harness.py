@@ -43,6 +43,9 @@ from processes import Processes
 from wineprefix import REPO, base_prefix, stop_wine, wine_env
 from xdisplay import Display
 
+# Starts of Wine and the program, each time Wine has taken the work area without the taskbar.
+WORK_AREA_ATTEMPTS = 3
+
 # Window sizes in pixels by which the game's windows are told apart: their captions
 # are all alike.
 WINDOW_SIZES = {
@@ -88,12 +91,38 @@ class Game:
         for extra in self.options.copy:
             shutil.copy2(extra, self.dir / Path(extra).name)
         self.env = wine_env(self.prefix, self.display.name)
+        for attempt in range(1, WORK_AREA_ATTEMPTS + 1):
+            self._launch(args)
+            wine_bottom = self._wines_work_area_bottom()
+            if wine_bottom is None or wine_bottom == self.ground_y:
+                return
+            # Wine took the work area from IceWM while its taskbar was being laid out, and
+            # keeps it for as long as its server runs: the program saw no taskbar.
+            log(
+                f"Wine gives the work area's bottom as {wine_bottom}, IceWM {self.ground_y}: "
+                f"starting Wine and the program again ({attempt} of {WORK_AREA_ATTEMPTS})"
+            )
+            self.processes.stop(self.process)
+            stop_wine(self.prefix)
+        raise CheckFailed("Wine never took IceWM's work area")
+
+    def _launch(self, args):
         self.started_at = time.monotonic()
         # Wine's server and background processes inherit these streams: a file of ours,
         # never the test runner's pipe, which they would hold open.
         self.process = self.processes.start(
             ["wine", str(self.exe), *args], env=self.env, log_path=self.workdir / "wine.log", cwd=self.dir
         )
+
+    def _wines_work_area_bottom(self):
+        """The work area's bottom as Wine gives it to the program, read by work_area.exe (built
+        beside the program) in the same prefix and display; None without the helper."""
+        if not Path(self.options.exe).with_name("work_area.exe").is_file():
+            return None
+        code, text = self.run_helper("work_area")
+        fields = text.split()
+        check(code == 0 and len(fields) == 4, f"work_area.exe said {text!r} (exit code {code})")
+        return int(fields[3])
 
     # -- facts
 

@@ -15,16 +15,26 @@ bool hasResource(int id, LPCWSTR type) {
 
 }  // namespace
 
-NativePicture::NativePicture(int resourceId) {
+NativePicture::NativePicture(int resourceId) : resourceId_(resourceId) {
   if (resourceId == 0) return;
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (hasResource(resourceId, kBitmapType)) {
-    bitmap_ = static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(resourceId), IMAGE_BITMAP,
-                                              0, 0, LR_CREATEDIBSECTION));
-    BITMAP info{};
-    if (bitmap_ && GetObjectW(bitmap_, sizeof info, &info)) {
-      width_ = info.bmWidth;
-      height_ = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  if (HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(resourceId), kBitmapType)) {
+    // The size comes from the bitmap's header: the bitmap itself is made when it is first
+    // drawn, so that a picture that is only measured costs nothing at start-up.
+    HGLOBAL data = LoadResource(instance, found);
+    const void* bytes = data ? LockResource(data) : nullptr;
+    const DWORD size = SizeofResource(instance, found);
+    if (bytes && size >= sizeof(BITMAPCOREHEADER)) {
+      const auto* header = static_cast<const BITMAPINFOHEADER*>(bytes);
+      if (header->biSize == sizeof(BITMAPCOREHEADER)) {
+        const auto* core = static_cast<const BITMAPCOREHEADER*>(bytes);
+        width_ = core->bcWidth;
+        height_ = core->bcHeight;
+      } else if (size >= sizeof(BITMAPINFOHEADER)) {
+        width_ = header->biWidth;
+        height_ = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+      }
+      isBitmap_ = true;
     }
   } else if (hasResource(resourceId, kIconGroupType)) {
     icon_ = static_cast<HICON>(
@@ -43,6 +53,11 @@ NativePicture::~NativePicture() {
 }
 
 void NativePicture::draw(HDC dc, int x, int y) const {
+  if (isBitmap_ && !bitmap_) {
+    bitmap_ =
+        static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId_),
+                                        IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  }
   if (bitmap_) {
     if (!source_) {
       source_ = CreateCompatibleDC(nullptr);

@@ -19,7 +19,9 @@ class NativePicture final : public backend::NativePicture {
   void draw(HDC dc, int x, int y) const;
 
  private:
-  HBITMAP bitmap_ = nullptr;
+  int resourceId_;
+  bool isBitmap_ = false;
+  mutable HBITMAP bitmap_ = nullptr;
   // A memory DC holding bitmap_, made at the first draw and kept: the sprites are drawn again
   // on every step of a walk.
   mutable HDC source_ = nullptr;
