@@ -124,7 +124,7 @@ Window::Window(Form& form) : form_(form) {
 }
 
 Window::~Window() {
-  setPending(false);
+  std::erase(pendingWindows(), this);
   if (!hwnd_) return;
   // Unhooked first: the messages of the destruction must not reach a half-destroyed object.
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -149,19 +149,20 @@ void Window::setBounds(int xPixels, int yPixels, int widthPixels, int heightPixe
   if (sameSize) {
     movePending_ = outer.left != now.left || outer.top != now.top;
     pendingPosition_ = POINT{outer.left, outer.top};
-    setPending(movePending_ || repaintPending_);
+    updatePending();
     return;
   }
   movePending_ = false;
-  setPending(repaintPending_);
+  updatePending();
   SetWindowPos(hwnd_, nullptr, outer.left, outer.top, outer.right - outer.left,
                outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Window::applyPendingChanges() {
   if (!hwnd_) {
-    movePending_ = repaintPending_ = false;
-    setPending(false);
+    movePending_ = false;
+    dirty_ = RECT{};
+    updatePending();
     return;
   }
   if (movePending_) {
@@ -169,8 +170,7 @@ void Window::applyPendingChanges() {
     SetWindowPos(hwnd_, nullptr, pendingPosition_.x, pendingPosition_.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (repaintPending_) {
-    repaintPending_ = false;
+  if (!IsRectEmpty(&dirty_)) {
     const RECT area = dirty_;
     dirty_ = RECT{};
     if (IsWindowVisible(hwnd_)) {
@@ -181,10 +181,11 @@ void Window::applyPendingChanges() {
       InvalidateRect(hwnd_, &area, FALSE);
     }
   }
-  setPending(false);
+  updatePending();
 }
 
-void Window::setPending(bool pending) {
+void Window::updatePending() {
+  const bool pending = movePending_ || !IsRectEmpty(&dirty_);
   auto& windows = pendingWindows();
   const auto it = std::find(windows.begin(), windows.end(), this);
   if (pending && it == windows.end()) windows.push_back(this);
@@ -218,8 +219,7 @@ void Window::invalidateArea(int xPixels, int yPixels, int widthPixels, int heigh
   const RECT area{xPixels, yPixels, xPixels + widthPixels, yPixels + heightPixels};
   if (IsRectEmpty(&area)) return;
   UnionRect(&dirty_, &dirty_, &area);
-  repaintPending_ = true;
-  setPending(true);
+  updatePending();
 }
 
 void Window::fitImageToClient() {

@@ -46,7 +46,8 @@ class Window final : public backend::NativeWindow {
   void compose(HDC target, const RECT& area);
   void fitImageToClient();
   bool framed() const;
-  void setPending(bool pending);
+  // Puts the window on the list of windows with a change waiting, or takes it off.
+  void updatePending();
 
   Form& form_;
   PersistentImage image_;
@@ -54,8 +55,7 @@ class Window final : public backend::NativeWindow {
   HWND hwnd_ = nullptr;
   bool movePending_ = false;
   POINT pendingPosition_{};
-  bool repaintPending_ = false;
-  RECT dirty_{};  // the part to repaint
+  RECT dirty_{};  // the part waiting to be repainted; empty for none
 };
 
 // Makes the waiting moves and repaints of every window: called before each wait for messages
