@@ -1,6 +1,7 @@
 #include "toolkit/controls.h"
 
 #include "toolkit/form.h"
+#include "toolkit/geometry.h"
 
 namespace tk {
 
@@ -11,6 +12,12 @@ Control::Control(Form& owner, std::string name, int index)
 
 Control::~Control() {
   owner_.removeControl(*this);
+}
+
+RECT pixelRect(const Control& control) {
+  const int left = pixelsX(control.left());
+  const int top = pixelsY(control.top());
+  return RECT{left, top, left + pixelsX(control.width()), top + pixelsY(control.height())};
 }
 
 void Control::changed() {

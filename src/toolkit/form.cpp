@@ -105,17 +105,15 @@ void Form::controlChanged(const Control& control) {
     native_->invalidate();
     return;
   }
-  native_->invalidateArea(pixelsX(control.left()), pixelsY(control.top()), pixelsX(control.width()),
-                          pixelsY(control.height()));
+  const RECT box = pixelRect(control);
+  native_->invalidateArea(box.left, box.top, box.right - box.left, box.bottom - box.top);
 }
 
 Control* Form::controlAt(int xPixels, int yPixels) const {
   for (Control* control : controls_) {
     if (!control->takesMouse()) continue;
-    const int left = pixelsX(control->left());
-    const int top = pixelsY(control->top());
-    if (xPixels >= left && xPixels < left + pixelsX(control->width()) && yPixels >= top &&
-        yPixels < top + pixelsY(control->height()))
+    const RECT box = pixelRect(*control);
+    if (xPixels >= box.left && xPixels < box.right && yPixels >= box.top && yPixels < box.bottom)
       return control;
   }
   return nullptr;

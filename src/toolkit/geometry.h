@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "toolkit/app.h"
+#include "winapi.h"
 
 namespace tk {
+
+class Control;
 
 inline int pixelsX(int twips) {
   return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixelX()));
@@ -13,5 +16,8 @@ inline int pixelsX(int twips) {
 inline int pixelsY(int twips) {
   return static_cast<int>(std::lround(static_cast<double>(twips) / twipsPerPixelY()));
 }
+
+// A control's box in its form's client area, in pixels.
+RECT pixelRect(const Control& control);
 
 }  // namespace tk

@@ -74,8 +74,9 @@ void pressControl(const tk::Control& control, tk::MouseButton button) {
   const HWND__* w = detail::windowOf(control.owner());
   if (w == nullptr) throw std::logic_error("pressControl: the control's window is not loaded");
   const detail::FrameInsets f = detail::frameInsets(*w);
-  const int x = w->x + f.left + tk::pixelsX(control.left()) + tk::pixelsX(control.width()) / 2;
-  const int y = w->y + f.top + tk::pixelsY(control.top()) + tk::pixelsY(control.height()) / 2;
+  const RECT box = tk::pixelRect(control);
+  const int x = w->x + f.left + box.left + (box.right - box.left) / 2;
+  const int y = w->y + f.top + box.top + (box.bottom - box.top) / 2;
   press(x, y, button);
 }
 

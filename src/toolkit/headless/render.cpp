@@ -29,9 +29,8 @@ void drawText(const Surface& s, const std::string& text, const RECT& box, TextPl
 
 // A control's box in window pixels, the client area's origin added.
 RECT boxOf(const tk::Control& c, POINT origin) {
-  const int left = origin.x + tk::pixelsX(c.left());
-  const int top = origin.y + tk::pixelsY(c.top());
-  return {left, top, left + tk::pixelsX(c.width()), top + tk::pixelsY(c.height())};
+  const RECT box = tk::pixelRect(c);
+  return {origin.x + box.left, origin.y + box.top, origin.x + box.right, origin.y + box.bottom};
 }
 
 void drawControl(const Surface& s, const tk::Control& control, POINT origin, const RECT& client) {

@@ -10,12 +10,6 @@ namespace tk::win32 {
 
 namespace {
 
-RECT boundsOf(const CommandButton& button) {
-  const int left = pixelsX(button.left());
-  const int top = pixelsY(button.top());
-  return RECT{left, top, left + pixelsX(button.width()), top + pixelsY(button.height())};
-}
-
 bool sameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -34,7 +28,7 @@ void ButtonSet::sync(HWND parent, const Form& form) {
     if (!button) continue;
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [&](const Entry& entry) { return entry.control == button; });
-    const RECT bounds = boundsOf(*button);
+    const RECT bounds = pixelRect(*button);
     if (it == entries_.end()) {
       const DWORD style =
           WS_CHILD | WS_TABSTOP | (button->isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);

@@ -12,12 +12,6 @@ namespace tk::win32 {
 
 namespace {
 
-RECT pixelRect(const Control& control) {
-  const int left = pixelsX(control.left());
-  const int top = pixelsY(control.top());
-  return RECT{left, top, left + pixelsX(control.width()), top + pixelsY(control.height())};
-}
-
 void fillRect(HDC dc, const RECT& rect, COLORREF colour) {
   HBRUSH brush = CreateSolidBrush(colour);
   FillRect(dc, &rect, brush);
