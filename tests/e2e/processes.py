@@ -43,24 +43,22 @@ class Processes:
 
     def stop(self, process):
         if process.poll() is None:
-            try:
-                os.killpg(process.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                pass
-        try:
-            os.killpg(process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        try:
-            process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            pass
+            _signal_and_wait(process, signal.SIGTERM)
+        _signal_and_wait(process, signal.SIGKILL)
 
     def stop_all(self):
         for process in reversed(self.started):
             self.stop(process)
         self.started.clear()
+
+
+def _signal_and_wait(process, sig):
+    """Sends the signal to the process's group and waits up to 5 s for the process to end."""
+    try:
+        os.killpg(process.pid, sig)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        pass
