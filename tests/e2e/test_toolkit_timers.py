@@ -2,7 +2,8 @@
 (a restart or a stop takes back a tick that was due, a reused timer brings no old tick along,
 intervals that run out meanwhile come as one tick, a tick never runs inside its own tick), and
 a move that waits for the program's next look at its messages reaches the window then, a new
-size at once. toolkit_probe.exe, built beside the program on the toolkit's Windows backend,
+size at once; a form's window, made when it is first needed, shows where and what the form was
+told before, and stands under the forms loaded after it. toolkit_probe.exe, built beside the program on the toolkit's Windows backend,
 makes each check and prints its result."""
 
 import harness
@@ -20,6 +21,9 @@ CHECKS = (
     "a-move-and-back-leaves-the-window",
     "a-resize-goes-at-once-with-the-move",
     "showing-applies-a-waiting-move",
+    "a-form-placed-while-hidden-shows-there",
+    "a-form-drawn-on-while-hidden-shows-the-drawing",
+    "a-form-loaded-first-stands-under-later-ones",
 )
 
 

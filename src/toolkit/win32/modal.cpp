@@ -49,7 +49,7 @@ std::vector<HWND> disableOtherForms(HWND dialog) {
 void Window::runModal() {
   // The form is unloaded inside the loop, which destroys this object: only locals from here.
   const Form& form = form_;
-  HWND dialog = hwnd_;
+  HWND dialog = hwnd();
   applyPendingChanges();
   centreOnWorkArea(dialog);
   const std::vector<HWND> disabled = disableOtherForms(dialog);

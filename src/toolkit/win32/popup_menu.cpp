@@ -88,7 +88,7 @@ void Window::popupMenu(MenuItem& root) {
     MenuTracker tracker(root);
     POINT at{};
     GetCursorPos(&at);
-    HWND owner = hwnd_;
+    HWND owner = hwnd();
     // Without the foreground the menu would not close on a click elsewhere.
     SetForegroundWindow(owner);
     applyPendingWindowChanges();

@@ -75,6 +75,13 @@ void setIcon(HWND hwnd, int iconId) {
   }
 }
 
+// Every form's window object, in the order the forms made them: the order of the windows from
+// the bottom up.
+std::vector<Window*>& createdWindows() {
+  static std::vector<Window*> windows;
+  return windows;
+}
+
 // The windows with a change waiting.
 std::vector<Window*>& pendingWindows() {
   static std::vector<Window*> windows;
@@ -112,23 +119,46 @@ const wchar_t* Window::className() {
 }
 
 Window::Window(Form& form) : form_(form) {
-  const FormDesign& design = form.design();
-  const Styles styles = stylesFor(design);
-  HWND owner = design.border != Border::None && !design.taskbarButton ? hiddenOwner() : nullptr;
-  // Placed and sized by the form right after creation.
-  CreateWindowExW(styles.exStyle, className(), widen(design.caption).c_str(), styles.style, 0, 0, 0,
-                  0, owner, nullptr, GetModuleHandleW(nullptr), this);
-  setIcon(hwnd_, design.iconId);
-  fitImageToClient();
-  buttons_.sync(hwnd_, form_);
+  createdWindows().push_back(this);
 }
 
 Window::~Window() {
   std::erase(pendingWindows(), this);
+  std::erase(createdWindows(), this);
   if (!hwnd_) return;
   // Unhooked first: the messages of the destruction must not reach a half-destroyed object.
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   DestroyWindow(hwnd_);
+}
+
+HWND Window::hwnd() {
+  realise();
+  return hwnd_;
+}
+
+void Window::realise() {
+  if (realised_) return;
+  realised_ = true;
+  const FormDesign& design = form_.design();
+  const Styles styles = stylesFor(design);
+  HWND owner = design.border != Border::None && !design.taskbarButton ? hiddenOwner() : nullptr;
+  // Made at the bounds the form was given, so that the image already drawn keeps its size.
+  RECT outer = bounds_;
+  if (framed()) AdjustWindowRectEx(&outer, styles.style, FALSE, styles.exStyle);
+  CreateWindowExW(styles.exStyle, className(), widen(design.caption).c_str(), styles.style,
+                  outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, owner,
+                  nullptr, GetModuleHandleW(nullptr), this);
+  if (!hwnd_) return;
+  setIcon(hwnd_, design.iconId);
+  fitImageToClient();
+  buttons_.sync(hwnd_, form_);
+  // In the stack where it would have been had it been made with its form: under every window
+  // made after it.
+  const auto& windows = createdWindows();
+  const auto self = std::find(windows.begin(), windows.end(), this);
+  const auto above = std::find_if(self + 1, windows.end(), [](Window* w) { return w->hwnd_; });
+  if (above != windows.end())
+    SetWindowPos(hwnd_, (*above)->hwnd_, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool Window::framed() const {
@@ -137,6 +167,12 @@ bool Window::framed() const {
 
 void Window::setBounds(int xPixels, int yPixels, int widthPixels, int heightPixels) {
   RECT outer{xPixels, yPixels, xPixels + widthPixels, yPixels + heightPixels};
+  if (!hwnd_) {
+    bounds_ = outer;
+    if (widthPixels != image_.width() || heightPixels != image_.height())
+      image_.resize(widthPixels, heightPixels, resolveColour(form_.design().backColour));
+    return;
+  }
   if (framed()) {
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
@@ -193,6 +229,8 @@ void Window::updatePending() {
 }
 
 void Window::setVisible(bool visible) {
+  if (!visible && !hwnd_) return;
+  realise();
   applyPendingChanges();
   if (!visible)
     ShowWindow(hwnd_, SW_HIDE);
@@ -209,12 +247,14 @@ void Window::drawPicture(const Picture& picture, int xPixels, int yPixels) {
 }
 
 void Window::invalidate() {
+  if (!hwnd_) return;  // a window not made yet is painted whole when it is first shown
   RECT client{};
   GetClientRect(hwnd_, &client);
   invalidateArea(0, 0, client.right, client.bottom);
 }
 
 void Window::invalidateArea(int xPixels, int yPixels, int widthPixels, int heightPixels) {
+  if (!hwnd_) return;
   buttons_.sync(hwnd_, form_);
   const RECT area{xPixels, yPixels, xPixels + widthPixels, yPixels + heightPixels};
   if (IsRectEmpty(&area)) return;

@@ -21,7 +21,9 @@ class Window final : public backend::NativeWindow {
   explicit Window(Form& form);
   ~Window() override;
 
-  HWND hwnd() override { return hwnd_; }
+  // The window is made when it is first needed: shown, asked for its handle, or running a menu
+  // or a dialog. Until then its bounds and its image are kept here.
+  HWND hwnd() override;
   void setBounds(int xPixels, int yPixels, int widthPixels, int heightPixels) override;
   void setVisible(bool visible) override;
   HDC imageDC() override { return image_.dc(); }
@@ -44,6 +46,7 @@ class Window final : public backend::NativeWindow {
   void paint();
   // Draws the part of the window within `area` (client pixels) on `target`.
   void compose(HDC target, const RECT& area);
+  void realise();
   void fitImageToClient();
   bool framed() const;
   // Puts the window on the list of windows with a change waiting, or takes it off.
@@ -53,6 +56,8 @@ class Window final : public backend::NativeWindow {
   PersistentImage image_;
   ButtonSet buttons_;
   HWND hwnd_ = nullptr;
+  bool realised_ = false;  // made once at most: a window destroyed from outside stays gone
+  RECT bounds_{};          // the client area on the screen, until the window is made
   bool movePending_ = false;
   POINT pendingPosition_{};
   RECT dirty_{};  // the part waiting to be repainted; empty for none

@@ -1,7 +1,8 @@
-// The Windows toolkit's timers and deferred window changes, checked on the real window system:
-// each check prints "ok NAME" or "FAIL NAME: what was seen", the last line is "done", and the
-// exit code counts the failures. Times are far apart (a tick due or not due by a hundred
-// milliseconds or more), so that a loaded machine cannot turn a right answer into a wrong one.
+// The Windows toolkit's timers, deferred window changes and windows made when first needed, checked
+// on the real window system: each check prints "ok NAME" or "FAIL NAME: what was seen", the last
+// line is "done", and the exit code counts the failures. Times are far apart (a tick due or not due
+// by a hundred milliseconds or more), so that a loaded machine cannot turn a right answer into a
+// wrong one.
 #include <windows.h>
 
 #include <algorithm>
@@ -177,6 +178,38 @@ void movesReachTheWindow() {
   report("showing-applies-a-waiting-move", r.left == 170 && r.top == 230, describe(r));
 }
 
+bool isAbove(HWND upper, HWND lower) {
+  for (HWND w = GetWindow(lower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
+    if (w == upper) return true;
+  return false;
+}
+
+// A form's window is made when it is first needed; what the form was told before must be there.
+void aFormReadiedWhileHidden() {
+  tk::Form early(probeDesign("early"));
+  early.setAutoRedraw(true);
+  early.move(200 * 15, 100 * 15);
+  const RECT all{0, 0, 32, 32};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(early.hDC(), &all, red);
+  DeleteObject(red);
+  tk::Form late(probeDesign("late"));
+  late.move(400 * 15, 100 * 15);
+  late.show();
+  early.show();
+  pumpUntil([] { return false; }, 300);
+  const RECT r = windowRect(early);
+  report("a-form-placed-while-hidden-shows-there",
+         r.left == 200 && r.top == 100 && r.right - r.left == 32, describe(r));
+  HDC screen = GetDC(nullptr);
+  const COLORREF seen = GetPixel(screen, 216, 116);
+  ReleaseDC(nullptr, screen);
+  report("a-form-drawn-on-while-hidden-shows-the-drawing", seen == RGB(255, 0, 0),
+         "colour " + std::to_string(seen));
+  report("a-form-loaded-first-stands-under-later-ones", isAbove(late.hWnd(), early.hWnd()),
+         "the later form is not above it");
+}
+
 // Nothing to report: the program must simply get past it.
 void aWindowGoneWithAMoveWaiting() {
   {
@@ -197,6 +230,7 @@ int main() {
   leftRunningTicksOnceForManyIntervals();
   noTickInsideItsOwnTick();
   movesReachTheWindow();
+  aFormReadiedWhileHidden();
   aWindowGoneWithAMoveWaiting();
   std::printf("done\n");
   return failures;
