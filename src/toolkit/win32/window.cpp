@@ -327,6 +327,11 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // the window's visible region for it, on every move and every change of shape.
       if (!framed()) return 0;
       return DefWindowProcW(hwnd_, message, wParam, lParam);
+    case WM_NCCALCSIZE:
+      // A borderless window's client area is the whole window, as the default handling would
+      // find too; under Wine that costs a sixth of a millisecond on every change of shape.
+      if (!framed()) return 0;
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
     case WM_PAINT:
       paint();
       return 0;
