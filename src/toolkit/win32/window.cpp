@@ -1,5 +1,6 @@
 #include "toolkit/win32/window.h"
 
+#include <imm.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -82,6 +83,13 @@ std::vector<Window*>& createdWindows() {
   return windows;
 }
 
+// The game reads no typed text. Left on, the input method would start COM in the process at
+// the first activation of a window (under Wine 0.7 MB of libraries, loaded in mid-game).
+void turnOffInputMethod() {
+  static const bool off = ImmDisableIME(static_cast<DWORD>(-1));
+  (void)off;
+}
+
 // The windows with a change waiting.
 std::vector<Window*>& pendingWindows() {
   static std::vector<Window*> windows;
@@ -139,6 +147,7 @@ HWND Window::hwnd() {
 void Window::realise() {
   if (realised_) return;
   realised_ = true;
+  turnOffInputMethod();
   const FormDesign& design = form_.design();
   const Styles styles = stylesFor(design);
   HWND owner = design.border != Border::None && !design.taskbarButton ? hiddenOwner() : nullptr;

@@ -4,6 +4,8 @@
 // by a hundred milliseconds or more), so that a loaded machine cannot turn a right answer into a
 // wrong one.
 #include <windows.h>
+// after windows.h, which it needs
+#include <imm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -208,6 +210,11 @@ void aFormReadiedWhileHidden() {
          "colour " + std::to_string(seen));
   report("a-form-loaded-first-stands-under-later-ones", isAbove(late.hWnd(), early.hWnd()),
          "the later form is not above it");
+  SetForegroundWindow(early.hWnd());
+  pumpUntil([] { return false; }, 200);
+  report("no-input-method-for-the-forms",
+         ImmGetDefaultIMEWnd(early.hWnd()) == nullptr && GetModuleHandleW(L"ole32.dll") == nullptr,
+         "an input method window or COM came with the activation");
 }
 
 // Nothing to report: the program must simply get past it.
