@@ -4,6 +4,9 @@
 
 namespace tk::win32 {
 
+namespace {
+
+// A top-down 32-bit DIB section of at least 1 x 1 pixels; null if it cannot be made.
 HBITMAP createDib(int width, int height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -15,6 +18,8 @@ HBITMAP createDib(int width, int height) {
   void* bits = nullptr;
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
+
+}  // namespace
 
 PersistentImage::PersistentImage() : dc_(CreateCompatibleDC(nullptr)) {}
 

@@ -6,9 +6,6 @@
 
 namespace tk::win32 {
 
-// A top-down 32-bit DIB section of at least 1 x 1 pixels; null if it cannot be made.
-HBITMAP createDib(int width, int height);
-
 class PersistentImage {
  public:
   PersistentImage();

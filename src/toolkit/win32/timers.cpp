@@ -30,6 +30,7 @@
 // so none of this changes a tick of the game. A timer that is not running costs nothing: the
 // program sleeps in GetMessageW.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "toolkit/backend.h"
@@ -88,7 +89,12 @@ double& meanLatenessUs(int intervalMs) {
   auto& all = timers().lateness;
   for (Lateness& l : all)
     if (l.octave == octave) return l.meanUs;
-  all.push_back({octave, 0.0});
+  // An octave not waited for yet starts from the nearest one that has been: closer to the
+  // truth than no lateness at all, and a slide passes through a new octave in a few ticks.
+  const auto nearest = std::min_element(all.begin(), all.end(), [&](const auto& a, const auto& b) {
+    return std::abs(a.octave - octave) < std::abs(b.octave - octave);
+  });
+  all.push_back({octave, nearest == all.end() ? 0.0 : nearest->meanUs});
   return all.back().meanUs;
 }
 

@@ -90,6 +90,15 @@ void turnOffInputMethod() {
   (void)off;
 }
 
+// The buffer every paint is composed in, at least the given size; kept from paint to paint, as a
+// DIB made and freed for each one cost Wine a quarter of a millisecond.
+HDC composeBuffer(int width, int height) {
+  static PersistentImage buffer;
+  if (buffer.width() < width || buffer.height() < height)
+    buffer.resize(std::max(width, buffer.width()), std::max(height, buffer.height()), 0);
+  return buffer.dc();
+}
+
 // The windows with a change waiting.
 std::vector<Window*>& pendingWindows() {
   static std::vector<Window*> windows;
@@ -294,11 +303,10 @@ void Window::compose(HDC target, const RECT& area) {
   const int height = part.bottom - part.top;
   // Composed off screen, so a label never flickers through its background; in a DIB like the
   // persistent image, as a bitmap compatible with the screen costs Wine a look at its display
-  // devices on every paint. The buffer covers the part alone, its origin moved to the part's
-  // corner so that everything draws at its place in the window.
-  HDC buffer = CreateCompatibleDC(target);
-  HBITMAP bitmap = createDib(width, height);
-  HGDIOBJ previous = SelectObject(buffer, bitmap);
+  // devices on every paint. The part is drawn at the buffer's corner, its origin moved there so
+  // that everything draws at its place in the window.
+  HDC buffer = composeBuffer(width, height);
+  const int saved = SaveDC(buffer);
   SetViewportOrgEx(buffer, -part.left, -part.top, nullptr);
   if (form_.autoRedraw()) {
     BitBlt(buffer, part.left, part.top, width, height, image_.dc(), part.left, part.top, SRCCOPY);
@@ -309,9 +317,7 @@ void Window::compose(HDC target, const RECT& area) {
   }
   drawControls(buffer, form_, part);
   BitBlt(target, part.left, part.top, width, height, buffer, part.left, part.top, SRCCOPY);
-  SelectObject(buffer, previous);
-  DeleteObject(bitmap);
-  DeleteDC(buffer);
+  RestoreDC(buffer, saved);
 }
 
 LRESULT CALLBACK Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
