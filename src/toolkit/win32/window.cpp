@@ -161,8 +161,7 @@ void Window::realise() {
   const Styles styles = stylesFor(design);
   HWND owner = design.border != Border::None && !design.taskbarButton ? hiddenOwner() : nullptr;
   // Made at the bounds the form was given, so that the image already drawn keeps its size.
-  RECT outer = bounds_;
-  if (framed()) AdjustWindowRectEx(&outer, styles.style, FALSE, styles.exStyle);
+  const RECT outer = outerRect(bounds_);
   CreateWindowExW(styles.exStyle, className(), widen(design.caption).c_str(), styles.style,
                   outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, owner,
                   nullptr, GetModuleHandleW(nullptr), this);
@@ -183,19 +182,28 @@ bool Window::framed() const {
   return form_.design().border != Border::None;
 }
 
+RECT Window::outerRect(const RECT& client) const {
+  RECT outer = client;
+  if (!framed()) return outer;
+  // The window's own styles once it exists: the system adds some of its own to those asked for.
+  Styles styles = stylesFor(form_.design());
+  if (hwnd_) {
+    styles.style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
+    styles.exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
+  }
+  AdjustWindowRectEx(&outer, styles.style, FALSE, styles.exStyle);
+  return outer;
+}
+
 void Window::setBounds(int xPixels, int yPixels, int widthPixels, int heightPixels) {
-  RECT outer{xPixels, yPixels, xPixels + widthPixels, yPixels + heightPixels};
+  const RECT client{xPixels, yPixels, xPixels + widthPixels, yPixels + heightPixels};
   if (!hwnd_) {
-    bounds_ = outer;
+    bounds_ = client;
     if (widthPixels != image_.width() || heightPixels != image_.height())
       image_.resize(widthPixels, heightPixels, resolveColour(form_.design().backColour));
     return;
   }
-  if (framed()) {
-    const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
-    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-  }
+  const RECT outer = outerRect(client);
   RECT now{};
   GetWindowRect(hwnd_, &now);
   const bool sameSize = outer.right - outer.left == now.right - now.left &&
@@ -338,13 +346,11 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;
     case WM_NCPAINT:
-      // A borderless window has no frame to paint; Wine's default handling would still fetch
-      // the window's visible region for it, on every move and every change of shape.
-      if (!framed()) return 0;
-      return DefWindowProcW(hwnd_, message, wParam, lParam);
     case WM_NCCALCSIZE:
-      // A borderless window's client area is the whole window, as the default handling would
-      // find too; under Wine that costs a sixth of a millisecond on every change of shape.
+      // A borderless window has no frame to paint, and its client area is the whole window.
+      // Wine's default handling would find the same at a cost on every move and change of
+      // shape: it fetches the visible region for the frame, and the client-area sum took a
+      // sixth of a millisecond off every SetWindowRgn when answered here.
       if (!framed()) return 0;
       return DefWindowProcW(hwnd_, message, wParam, lParam);
     case WM_PAINT:

@@ -47,6 +47,8 @@ class Window final : public backend::NativeWindow {
   // Draws the part of the window within `area` (client pixels) on `target`.
   void compose(HDC target, const RECT& area);
   void realise();
+  // The window's bounds on the screen for these bounds of its client area.
+  RECT outerRect(const RECT& client) const;
   void fitImageToClient();
   bool framed() const;
   // Puts the window on the list of windows with a change waiting, or takes it off.
