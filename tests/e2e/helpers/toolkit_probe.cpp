@@ -72,6 +72,11 @@ bool pumpUntil(const std::function<bool()>& done, int deadlineMs) {
   return true;
 }
 
+// Runs the program's loop for a while, for the window system to catch up.
+void pumpFor(int ms) {
+  pumpUntil([] { return false; }, ms);
+}
+
 std::string count(const char* what, int n) {
   return std::string(what) + " " + std::to_string(n);
 }
@@ -199,7 +204,7 @@ void aFormReadiedWhileHidden() {
   late.move(400 * 15, 100 * 15);
   late.show();
   early.show();
-  pumpUntil([] { return false; }, 300);
+  pumpFor(300);
   const RECT r = windowRect(early);
   report("a-form-placed-while-hidden-shows-there",
          r.left == 200 && r.top == 100 && r.right - r.left == 32, describe(r));
@@ -211,7 +216,7 @@ void aFormReadiedWhileHidden() {
   report("a-form-loaded-first-stands-under-later-ones", isAbove(late.hWnd(), early.hWnd()),
          "the later form is not above it");
   SetForegroundWindow(early.hWnd());
-  pumpUntil([] { return false; }, 200);
+  pumpFor(200);
   report("no-input-method-for-the-forms",
          ImmGetDefaultIMEWnd(early.hWnd()) == nullptr && GetModuleHandleW(L"ole32.dll") == nullptr,
          "an input method window or COM came with the activation");
