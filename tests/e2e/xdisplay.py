@@ -7,7 +7,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from checks import CheckFailed, check, wait_for, DEFAULT_TIMEOUT
+from checks import CheckFailed, check, log, wait_for, DEFAULT_TIMEOUT
 from pictures import Image
 from processes import run
 
@@ -28,6 +28,10 @@ TaskBarShowMailboxStatus=0
 ShowPopupsAbovePointer=0
 TaskBarDoubleHeight=0
 """
+# Now and then, while other tests' X servers start and stop beside a new one, IceWM cannot
+# open the new server's display and ends at once. Another server is then started.
+SERVER_ATTEMPTS = 3
+ICEWM_ENDED = "IceWM ended"
 
 
 class XWindow:
@@ -64,9 +68,38 @@ class Display:
     def __init__(self, workdir, processes):
         self.processes = processes
         self.workdir = Path(workdir)
+        config = self.workdir / "icewm"
+        config.mkdir()
+        (config / "preferences").write_text(ICEWM_PREFERENCES)
+        for attempt in range(1, SERVER_ATTEMPTS + 1):
+            self._start_server()
+            self.icewm = processes.start(
+                ["icewm"], env=dict(self.env, ICEWM_PRIVCFG=str(config)), log_path=self.workdir / "icewm.log"
+            )
+            self.workarea = wait_for(self._published_workarea, what="IceWM to publish its work area")
+            if self.workarea != ICEWM_ENDED:
+                break
+            said = (self.workdir / "icewm.log").read_text(errors="replace").strip().splitlines()
+            log(
+                f"IceWM ended as it started on {self.name} ({said[-1] if said else 'saying nothing'}): "
+                f"starting another X server ({attempt} of {SERVER_ATTEMPTS})"
+            )
+            processes.stop(self.icewm)
+            processes.stop(self.xvfb)
+        else:
+            raise CheckFailed(f"IceWM ended as it started on {SERVER_ATTEMPTS} X servers")
+        self.taskbar = wait_for(self._taskbar, what="IceWM's taskbar to be mapped")
+        # IceWM clears the root window as it starts; the colour goes on afterwards.
+        run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], env=self.env)
+        wait_for(
+            lambda: self.screenshot().pixel(SCREEN[0] // 2, 0) == BACKGROUND,
+            what="the desktop's background colour",
+        )
+
+    def _start_server(self):
         read_end, write_end = os.pipe()
         try:
-            self.xvfb = processes.start(
+            self.xvfb = self.processes.start(
                 [
                     "Xvfb",
                     "-displayfd",
@@ -92,20 +125,6 @@ class Display:
             os.close(read_end)
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("XAUTHORITY", None)
-        config = self.workdir / "icewm"
-        config.mkdir()
-        (config / "preferences").write_text(ICEWM_PREFERENCES)
-        self.icewm = processes.start(
-            ["icewm"], env=dict(self.env, ICEWM_PRIVCFG=str(config)), log_path=self.workdir / "icewm.log"
-        )
-        self.workarea = wait_for(self._published_workarea, what="IceWM to publish its work area")
-        self.taskbar = wait_for(self._taskbar, what="IceWM's taskbar to be mapped")
-        # IceWM clears the root window as it starts; the colour goes on afterwards.
-        run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], env=self.env)
-        wait_for(
-            lambda: self.screenshot().pixel(SCREEN[0] // 2, 0) == BACKGROUND,
-            what="the desktop's background colour",
-        )
 
     def _read_display_number(self, fd):
         deadline = time.monotonic() + DEFAULT_TIMEOUT
@@ -119,6 +138,8 @@ class Display:
         return text.decode().strip()
 
     def _published_workarea(self):
+        if self.icewm.poll() is not None:
+            return ICEWM_ENDED
         values = self.root_property("_NET_WORKAREA")
         if len(values) >= 4:
             x, y, w, h = values[:4]
