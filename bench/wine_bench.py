@@ -177,16 +177,16 @@ def measure(exe, args, play):
     desk = Desk()
     try:
         cold = []
-        for _ in range(STARTS):
+        for number in range(STARTS):
             process, started = desk.launch(exe, args)
             cold.append(desk.mapped_after(started))
-            desk.stop(process)
-            stop_wine(desk.prefix)
+            if number < STARTS - 1:
+                desk.stop(process)
+                stop_wine(desk.prefix)
         figures = {"startup_cold_s": statistics.median(cold)}
-        first, started = desk.launch(exe, args)
-        desk.mapped_after(started)
+        # Wine's services, up since the last cold start, outlive it for the warm ones.
         desk.keep_wine_up()
-        desk.stop(first)
+        desk.stop(process)
         warm = []
         for number in range(STARTS):
             process, started = desk.launch(exe, args)
