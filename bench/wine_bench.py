@@ -4,19 +4,20 @@ wake-ups, peak memory and the game's tempo, in paired runs, printed as one table
     python3 bench/wine_bench.py --exe PKTN.exe --baseline baseline.exe [--runs 5] [--json out]
     python3 bench/wine_bench.py --table-from out    # the table of an earlier run again
 
-bench/run.sh builds both programs and boots the prefix first. Every run gives each program a
-fresh copy of the booted prefix and a display of its own (the end-to-end tests' Xvfb, IceWM and
-prefix modules), and measures:
+bench/run.sh builds both programs and boots the prefix first. Every run measures on fresh
+copies of the booted prefix, each with a display of its own (the end-to-end tests' Xvfb, IceWM
+and prefix modules):
 
 - start-up, cold: from starting `wine` in a prefix whose server is not running until the first
   board window (for the baseline: its window, the same size) is mapped on the X display, the
   median of five starts, Wine's server stopped after each;
 - start-up, warm: the same with Wine's server and services already up (kept up by an idle
   console program while the instances are stopped), the median of five starts;
-- idle: over 10 s in "wait0" (for the baselines: after their start), the CPU time of the
-  program's Wine process and of the prefix's wineserver, the wake-ups of the program's process
-  (voluntary context switches of its threads), its peak resident memory (VmHWM), then over
-  another 10 s the system calls it makes, counted by strace;
+  the three programs' start-ups share one prefix and take turns, start by start;
+- idle, each program on a prefix of its own: over 10 s in "wait0" (for the baselines: after
+  their start), the CPU time of the program's Wine process and of the prefix's wineserver, the
+  wake-ups of the program's process (voluntary context switches of its threads), its peak
+  resident memory (VmHWM), then over another 10 s the system calls it makes, counted by strace;
 - tempo (PKTN only): a whole game played with the mouse, its tick periods from the timer trace.
 """
 
@@ -53,7 +54,7 @@ SETTLE_SECONDS = 2
 
 
 class Desk:
-    """A display of its own and a fresh copy of the booted prefix, for one program's run."""
+    """A display of its own and a fresh copy of the booted prefix, for one part of a run."""
 
     def __init__(self):
         self.processes = Processes()
@@ -171,31 +172,49 @@ def idle(desk, process):
     return figures
 
 
-def measure(exe, args, play):
-    """One program's run: start-up cold and warm (the median of a few starts each), idle, and
-    for PKTN a whole game."""
+def startups(order):
+    """The cold and warm start-ups of every program of a run, on one desk: the programs take
+    turns start by start, so that the machine's drift falls on each of them alike, and each
+    round begins with another one."""
     desk = Desk()
     try:
-        cold = []
-        for number in range(STARTS):
-            process, started = desk.launch(exe, args)
-            cold.append(desk.mapped_after(started))
-            if number < STARTS - 1:
-                desk.stop(process)
-                stop_wine(desk.prefix)
-        figures = {"startup_cold_s": statistics.median(cold)}
+        cold = {name: [] for name, *_ in order}
+        warm = {name: [] for name, *_ in order}
+        rounds = [order[i % len(order):] + order[: i % len(order)] for i in range(STARTS)]
+        last = None
+        for turns in rounds:
+            for name, exe, args, _ in turns:
+                if last is not None:
+                    desk.stop(last)
+                    stop_wine(desk.prefix)
+                last, started = desk.launch(exe, args)
+                cold[name].append(desk.mapped_after(started))
         # Wine's services, up since the last cold start, outlive it for the warm ones.
         desk.keep_wine_up()
-        desk.stop(process)
-        warm = []
-        for number in range(STARTS):
-            process, started = desk.launch(exe, args)
-            warm.append(desk.mapped_after(started))
-            if number < STARTS - 1:
+        desk.stop(last)
+        for turns in rounds:
+            for name, exe, args, _ in turns:
+                process, started = desk.launch(exe, args)
+                warm[name].append(desk.mapped_after(started))
                 desk.stop(process)
-        figures["startup_warm_s"] = statistics.median(warm)
-        desk.let_wine_go()
-        figures.update(idle(desk, process))
+        return {
+            name: {
+                "startup_cold_s": statistics.median(cold[name]),
+                "startup_warm_s": statistics.median(warm[name]),
+            }
+            for name in cold
+        }
+    finally:
+        desk.close()
+
+
+def measure(exe, args, play):
+    """One program's run after the start-ups: idle, and for PKTN a whole game."""
+    desk = Desk()
+    try:
+        process, started = desk.launch(exe, args)
+        desk.mapped_after(started)
+        figures = idle(desk, process)
         if play:
             desk.stop(process)
             trace_path = desk.workdir / "trace.txt"
@@ -220,14 +239,14 @@ def measure(exe, args, play):
         desk.close()
 
 
-def measure_again_on_failure(exe, args, play, run, attempts=3):
-    """A run that Wine or the display spoils (a service that does not come up in time, a
-    window that is not mapped) is made again on a fresh desk; the failure is logged."""
+def again_on_failure(what, take, attempts=3):
+    """A measurement that Wine or the display spoils (a service that does not come up in time,
+    a window that is not mapped) is made again on a fresh desk; the failure is logged."""
     for attempt in range(1, attempts + 1):
         try:
-            return measure(exe, args, play)
+            return take()
         except CheckFailed as failure:
-            log(f"run {run + 1}: {Path(exe).name} {' '.join(args)} failed ({failure})")
+            log(f"{what} failed ({failure})")
             if attempt == attempts:
                 raise
             log("measuring it again")
@@ -368,9 +387,14 @@ def main():
         # Each run takes the programs in another order, so that a drift of the machine does not
         # always fall on the same one.
         order = programs[run % len(programs):] + programs[: run % len(programs)]
+        log(f"run {run + 1}/{options.runs}: start-ups")
+        started = again_on_failure(f"run {run + 1}: start-ups", lambda: startups(order))
         for name, exe, args, play in order:
             log(f"run {run + 1}/{options.runs}: {name}")
-            results[name].append(measure_again_on_failure(exe, args, play, run))
+            figures = again_on_failure(
+                f"run {run + 1}: {name}", lambda: measure(exe, args, play)
+            )
+            results[name].append({**started[name], **figures})
     if options.json:
         options.json.write_text(json.dumps(results, indent=1))
     print(table(results, options.runs))
