@@ -172,6 +172,12 @@ def idle(desk, process):
     return figures
 
 
+def rotated(items, by):
+    """The items, the one at `by` (counted round) first."""
+    by %= len(items)
+    return items[by:] + items[:by]
+
+
 def startups(order):
     """The cold and warm start-ups of every program of a run, on one desk: the programs take
     turns start by start, so that the machine's drift falls on each of them alike, and each
@@ -180,7 +186,7 @@ def startups(order):
     try:
         cold = {name: [] for name, *_ in order}
         warm = {name: [] for name, *_ in order}
-        rounds = [order[i % len(order):] + order[: i % len(order)] for i in range(STARTS)]
+        rounds = [rotated(order, i) for i in range(STARTS)]
         last = None
         for turns in rounds:
             for name, exe, args, _ in turns:
@@ -386,7 +392,7 @@ def main():
     for run in range(options.runs):
         # Each run takes the programs in another order, so that a drift of the machine does not
         # always fall on the same one.
-        order = programs[run % len(programs):] + programs[: run % len(programs)]
+        order = rotated(programs, run)
         log(f"run {run + 1}/{options.runs}: start-ups")
         started = again_on_failure(f"run {run + 1}: start-ups", lambda: startups(order))
         for name, exe, args, play in order:
