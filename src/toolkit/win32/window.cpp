@@ -125,6 +125,12 @@ const wchar_t* Window::className() {
     static const wchar_t kName[] = L"PKTNForm";
     WNDCLASSEXW cls{};
     cls.cbSize = sizeof cls;
+    // Every window keeps a device context of its own. A shared one stays tied to the window
+    // that drew last, and Wine takes it back at that window's next move or change of shape,
+    // looking at its display devices to do so: three server round trips of every walk step.
+    // Nothing but finished pictures is copied onto a window's context, so none of its state
+    // carries from one paint to the next.
+    cls.style = CS_OWNDC;
     cls.lpfnWndProc = windowProc;
     cls.hInstance = GetModuleHandleW(nullptr);
     cls.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
