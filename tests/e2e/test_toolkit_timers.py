@@ -3,7 +3,8 @@
 intervals that run out meanwhile come as one tick, a tick never runs inside its own tick), and
 a move that waits for the program's next look at its messages reaches the window then, a new
 size at once; a form's window, made when it is first needed, shows where and what the form was
-told before, and stands under the forms loaded after it; no input method comes with the forms.
+told before, and stands under the forms loaded after it; no input method comes with the forms;
+Cls clears a form's whole image to its own colour, and the window shows it.
 toolkit_probe.exe, built beside the program on the toolkit's Windows backend,
 makes each check and prints its result."""
 
@@ -26,6 +27,8 @@ CHECKS = (
     "a-form-drawn-on-while-hidden-shows-the-drawing",
     "a-form-loaded-first-stands-under-later-ones",
     "no-input-method-for-the-forms",
+    "cls-fills-the-whole-image-with-the-back-colour",
+    "the-window-shows-the-cleared-image",
 )
 
 

@@ -2,6 +2,8 @@
 // as large as the client area. The game selects clip regions into its DC and draws through them.
 #pragma once
 
+#include <cstdint>
+
 #include "winapi.h"
 
 namespace tk::win32 {
@@ -23,6 +25,7 @@ class PersistentImage {
  private:
   HDC dc_;
   HBITMAP bitmap_ = nullptr;
+  std::uint32_t* bits_ = nullptr;  // the DIB's pixels, top row first
   HGDIOBJ original_ = nullptr;
   int width_ = 0;
   int height_ = 0;

@@ -222,6 +222,38 @@ void aFormReadiedWhileHidden() {
          "an input method window or COM came with the activation");
 }
 
+// Cls clears the whole image to the form's own colour, over drawing and under a selected clip,
+// and the window shows it; a colour whose red and blue differ shows a swap.
+void clsFillsWithTheBackColour() {
+  tk::FormDesign design = probeDesign("cleared");
+  design.backColour = RGB(0x12, 0x34, 0x56);
+  tk::Form form(design);
+  form.setAutoRedraw(true);
+  form.move(300 * 15, 100 * 15);
+  const RECT all{0, 0, 32, 32};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(form.hDC(), &all, red);
+  DeleteObject(red);
+  HRGN corner = CreateRectRgn(0, 0, 4, 4);
+  SelectClipRgn(form.hDC(), corner);
+  form.cls();
+  SelectClipRgn(form.hDC(), nullptr);
+  DeleteObject(corner);
+  int wrong = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (GetPixel(form.hDC(), x, y) != RGB(0x12, 0x34, 0x56)) ++wrong;
+  report("cls-fills-the-whole-image-with-the-back-colour", wrong == 0,
+         count("pixels of another colour", wrong));
+  form.show();
+  pumpFor(300);
+  HDC screen = GetDC(nullptr);
+  const COLORREF seen = GetPixel(screen, 316, 116);
+  ReleaseDC(nullptr, screen);
+  report("the-window-shows-the-cleared-image", seen == RGB(0x12, 0x34, 0x56),
+         "colour " + std::to_string(seen));
+}
+
 // Nothing to report: the program must simply get past it.
 void aWindowGoneWithAMoveWaiting() {
   {
@@ -243,6 +275,7 @@ int main() {
   noTickInsideItsOwnTick();
   movesReachTheWindow();
   aFormReadiedWhileHidden();
+  clsFillsWithTheBackColour();
   aWindowGoneWithAMoveWaiting();
   std::printf("done\n");
   return failures;
