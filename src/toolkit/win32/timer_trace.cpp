@@ -1,5 +1,6 @@
 #include "toolkit/win32/timer_trace.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "toolkit/win32/performance_clock.h"
@@ -38,16 +39,36 @@ HANDLE traceFile() {
   return file;
 }
 
+// Lines wait here until the program next waits itself, so that writing them takes nothing from
+// the tick they time.
+struct Pending {
+  static constexpr int kLine = 64;
+  char text[64 * kLine];
+  int length = 0;
+};
+
+Pending& pending() {
+  static Pending lines;
+  return lines;
+}
+
 void trace(const char* what, int intervalMs) {
-  HANDLE file = traceFile();
-  if (file == INVALID_HANDLE_VALUE) return;
-  char line[64];
-  const int n =
-      std::snprintf(line, sizeof line, "%s %lld %d\n", what, nowMicroseconds(), intervalMs);
-  writeLine(file, line, n);
+  if (traceFile() == INVALID_HANDLE_VALUE) return;
+  Pending& lines = pending();
+  if (lines.length > static_cast<int>(sizeof lines.text) - Pending::kLine) flushTimerTrace();
+  const int n = std::snprintf(lines.text + lines.length, Pending::kLine, "%s %lld %d\n", what,
+                              nowMicroseconds(), intervalMs);
+  lines.length += std::clamp(n, 0, Pending::kLine - 1);
 }
 
 }  // namespace
+
+void flushTimerTrace() {
+  Pending& lines = pending();
+  if (lines.length == 0) return;
+  writeLine(traceFile(), lines.text, lines.length);
+  lines.length = 0;
+}
 
 void traceTimerStart(int intervalMs) {
   trace("start", intervalMs);

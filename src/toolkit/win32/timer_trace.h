@@ -7,5 +7,7 @@ namespace tk::win32 {
 
 void traceTimerStart(int intervalMs);
 void traceTimerTick(int intervalMs);
+// Writes out the lines kept since the last call; the loops call it before they wait.
+void flushTimerTrace();
 
 }  // namespace tk::win32

@@ -246,6 +246,7 @@ bool getMessage(MSG& message) {
 bool nextMessageOrTick(MSG& message) {
   for (;;) {
     applyPendingWindowChanges();
+    flushTimerTrace();
     const WaitSet set = waitSet();
     if (set.count == 0) {
       releasePeriod();
