@@ -42,8 +42,9 @@ HANDLE traceFile() {
 // Lines wait here until the program next waits itself, so that writing them takes nothing from
 // the tick they time.
 struct Pending {
-  static constexpr int kLine = 64;
-  char text[64 * kLine];
+  static constexpr int kLine = 64;   // room for the longest line and its terminating zero
+  static constexpr int kLines = 64;  // far more than come between two waits of the loop
+  char text[kLines * kLine];
   int length = 0;
 };
 
