@@ -185,6 +185,21 @@ void movesReachTheWindow() {
   report("showing-applies-a-waiting-move", r.left == 170 && r.top == 230, describe(r));
 }
 
+// Draws red over the whole of a probe form's 32 x 32 image.
+void paintRed(tk::Form& form) {
+  const RECT all{0, 0, 32, 32};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(form.hDC(), &all, red);
+  DeleteObject(red);
+}
+
+COLORREF screenPixel(int x, int y) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF seen = GetPixel(screen, x, y);
+  ReleaseDC(nullptr, screen);
+  return seen;
+}
+
 bool isAbove(HWND upper, HWND lower) {
   for (HWND w = GetWindow(lower, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV))
     if (w == upper) return true;
@@ -196,10 +211,7 @@ void aFormReadiedWhileHidden() {
   tk::Form early(probeDesign("early"));
   early.setAutoRedraw(true);
   early.move(200 * 15, 100 * 15);
-  const RECT all{0, 0, 32, 32};
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(early.hDC(), &all, red);
-  DeleteObject(red);
+  paintRed(early);
   tk::Form late(probeDesign("late"));
   late.move(400 * 15, 100 * 15);
   late.show();
@@ -208,9 +220,7 @@ void aFormReadiedWhileHidden() {
   const RECT r = windowRect(early);
   report("a-form-placed-while-hidden-shows-there",
          r.left == 200 && r.top == 100 && r.right - r.left == 32, describe(r));
-  HDC screen = GetDC(nullptr);
-  const COLORREF seen = GetPixel(screen, 216, 116);
-  ReleaseDC(nullptr, screen);
+  const COLORREF seen = screenPixel(216, 116);
   report("a-form-drawn-on-while-hidden-shows-the-drawing", seen == RGB(255, 0, 0),
          "colour " + std::to_string(seen));
   report("a-form-loaded-first-stands-under-later-ones", isAbove(late.hWnd(), early.hWnd()),
@@ -230,10 +240,7 @@ void clsFillsWithTheBackColour() {
   tk::Form form(design);
   form.setAutoRedraw(true);
   form.move(300 * 15, 100 * 15);
-  const RECT all{0, 0, 32, 32};
-  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-  FillRect(form.hDC(), &all, red);
-  DeleteObject(red);
+  paintRed(form);
   HRGN corner = CreateRectRgn(0, 0, 4, 4);
   SelectClipRgn(form.hDC(), corner);
   form.cls();
@@ -247,9 +254,7 @@ void clsFillsWithTheBackColour() {
          count("pixels of another colour", wrong));
   form.show();
   pumpFor(300);
-  HDC screen = GetDC(nullptr);
-  const COLORREF seen = GetPixel(screen, 316, 116);
-  ReleaseDC(nullptr, screen);
+  const COLORREF seen = screenPixel(316, 116);
   report("the-window-shows-the-cleared-image", seen == RGB(0x12, 0x34, 0x56),
          "colour " + std::to_string(seen));
 }
