@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game_fixture.h"
+#include "sprite_pictures.h"
 
 namespace {
 
@@ -98,10 +99,41 @@ TEST_F(AttemptTest, WorkedAttemptsEndAsTheTableSays) {
       EXPECT_EQ(played.intervalAfterSlide, 10 + 5 * FrmBase->HopUnit);
       EXPECT_EQ(played.walkInterval, 100);
       EXPECT_EQ(jumperBottom(), kGround);
-      EXPECT_EQ(FrmBase->width(), 480);  // the final pose
+      EXPECT_TRUE(ShowsSprite(*FrmBase, 8));  // the final pose
     }
     EXPECT_EQ(hl::liveRegions(), 0);
     EXPECT_EQ(hl::regionMisuse(), 0);
+  }
+}
+
+struct Stand {
+  int distance;  // from the landing board's left edge to where the slide ended, pixels
+  int gauge, r;
+  int walkSteps, points;
+};
+
+// The walk goes on while the jumper is at or before 124 pixels right of the board's left edge.
+const Stand kStandsAtTheWalkLimit[] = {
+    {122, 12, 4, 2, 96},  {123, 12, 3, 1, 98},  {124, 12, 2, 1, 98}, {125, 12, 1, 0, 100},
+    {126, 12, 0, 0, 100}, {124, 20, 42, 1, 98}, {122, 13, 9, 2, 96},
+};
+
+TEST_F(AttemptTest, StandsAtTheWalkLimitWalkUpToItAndEndInTheFinalPose) {
+  for (const Stand& stand : kStandsAtTheWalkLimit) {
+    SCOPED_TRACE("stand " + std::to_string(stand.distance) + " pixels into the board (gauge " +
+                 std::to_string(stand.gauge) + ", r " + std::to_string(stand.r) + ")");
+    hl::reset();
+    hl::setExecutable(dir_.string(), "PKTN");
+    startGame();
+    const Played played = play(stand.gauge, stand.r);
+    ASSERT_FALSE(played.missed);
+    ASSERT_EQ(played.slideEnd - px(frmPow->left()), stand.distance);
+    EXPECT_EQ(played.walkSteps, stand.walkSteps);
+    EXPECT_EQ(played.points, stand.points);
+    EXPECT_EQ(played.bubble, " " + std::to_string(stand.points) + " Point");
+    EXPECT_EQ(jumperLeft(), played.slideEnd + 2 * stand.walkSteps);
+    EXPECT_EQ(jumperBottom(), kGround);
+    EXPECT_TRUE(ShowsSprite(*FrmBase, 8));
   }
 }
 

@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <set>
 #include <string>
-#include <utility>
 
-#include "rgn/mod_RGN_Data.h"
 #include "sprite_pictures.h"
 #include "toolkit/forms.h"
 #include "toolkit/headless/desktop.h"
@@ -30,35 +26,6 @@ class TestSpriteForm : public tk::Form {
 
 tk::FormRef<TestSpriteForm> testSprite;
 
-using Pixels = std::set<std::pair<int, int>>;
-
-// The pixels that a sprite's record covers, shifted by (dx, dy).
-Pixels recordPixels(int index, int dx = 0, int dy = 0) {
-  if (RGNLoaded != -1) RGN_LoadData();
-  const std::uint8_t* record = RGNTable[index].bytes;
-  std::int32_t count;
-  std::memcpy(&count, record + 8, 4);
-  Pixels pixels;
-  for (int i = 0; i < count; ++i) {
-    std::int32_t r[4];
-    std::memcpy(r, record + 32 + 16 * i, 16);
-    for (int y = r[1]; y < r[3]; ++y)
-      for (int x = r[0]; x < r[2]; ++x) pixels.insert({x + dx, y + dy});
-  }
-  return pixels;
-}
-
-Pixels windowRegion(tk::Form& form) {
-  const auto state = *hl::window(form.name());
-  Pixels pixels;
-  for (int y = -20; y < state.height + 20; ++y)
-    for (int x = -20; x < state.width + 20; ++x)
-      if (x >= 0 && y >= 0 && x < state.width && y < state.height &&
-          hl::regionContains(form.hWnd(), x, y))
-        pixels.insert({x, y});
-  return pixels;
-}
-
 class SpriteWindow : public ::testing::Test {
  protected:
   void SetUp() override { hl::reset(); }
@@ -72,15 +39,16 @@ class SpriteWindow : public ::testing::Test {
 };
 
 struct Size {
-  int index, width, height;
+  int index, width, height;  // twips
 };
 
+const Size kSizes[] = {{0, 4500, 240}, {1, 2250, 240}, {2, 480, 480}, {3, 615, 480}, {4, 480, 480},
+                       {5, 480, 480},  {6, 480, 480},  {7, 480, 480}, {8, 480, 480}};
+
 TEST_F(SpriteWindow, SizesShapesAndPaintsEachSprite) {
-  const Size sizes[] = {{0, 4500, 240}, {1, 2250, 240}, {2, 480, 480}, {3, 615, 480}, {4, 480, 480},
-                        {5, 480, 480},  {6, 480, 480},  {7, 480, 480}, {8, 480, 480}};
   testSprite->move(1500, 1500);
   testSprite->show();
-  for (const Size& size : sizes) {
+  for (const Size& size : kSizes) {
     SCOPED_TRACE("sprite " + std::to_string(size.index));
     SetRGNPicture(size.index, *testSprite, true);
     EXPECT_EQ(testSprite->width(), size.width);
@@ -88,22 +56,40 @@ TEST_F(SpriteWindow, SizesShapesAndPaintsEachSprite) {
     EXPECT_EQ(testSprite->left(), 1500);
     EXPECT_EQ(testSprite->top(), 1500);
     EXPECT_TRUE(testSprite->autoRedraw());
-    EXPECT_EQ(windowRegion(*testSprite), recordPixels(size.index));
-    const tk::Bitmap& picture = SpritePicture(size.index);
-    const hl::Image screen = hl::render();
-    for (const auto& [x, y] : recordPixels(size.index))
-      ASSERT_EQ(screen.at(100 + x, 100 + y), picture.at(x, y)) << x << ", " << y;
+    EXPECT_TRUE(ShowsSprite(*testSprite, size.index));
   }
   EXPECT_EQ(hl::liveRegions(), 0);
   EXPECT_EQ(hl::regionMisuse(), 0);
+}
+
+// A sprite takes its own size whatever the window held before: the final pose after a walk
+// frame shares its size, but the same call must also size a board-sized or sliding-sized window.
+TEST_F(SpriteWindow, EachSpriteTakesItsSizeOverEveryOther) {
+  testSprite->move(1500, 1500);
+  testSprite->show();
+  for (const Size& before : kSizes) {
+    for (const Size& after : kSizes) {
+      SetRGNPicture(before.index, *testSprite, true);
+      ASSERT_EQ(testSprite->width(), before.width);
+      SetRGNPicture(after.index, *testSprite, true);
+      const std::string row =
+          "sprite " + std::to_string(after.index) + " over " + std::to_string(before.index);
+      EXPECT_EQ(testSprite->width(), after.width) << row;
+      EXPECT_EQ(testSprite->height(), after.height) << row;
+      EXPECT_EQ(testSprite->left(), 1500) << row;
+      EXPECT_EQ(testSprite->top(), 1500) << row;
+      EXPECT_TRUE(ShowsSprite(*testSprite, after.index)) << row;
+    }
+  }
+  EXPECT_EQ(hl::liveRegions(), 0);
 }
 
 TEST_F(SpriteWindow, WithoutPaintTheShapeShowsOnlyTheBackground) {
   testSprite->show();
   SetRGNPicture(2, *testSprite, true);
   SetRGNPicture(2, *testSprite, false);
-  EXPECT_EQ(windowRegion(*testSprite), recordPixels(2));
-  const Pixels pixels = recordPixels(2);
+  EXPECT_EQ(RegionPixels(*testSprite), RecordPixels(2));
+  const Pixels pixels = RecordPixels(2);
   const std::uint32_t background = shown(pixels.begin()->first, pixels.begin()->second);
   for (const auto& [x, y] : pixels) ASSERT_EQ(shown(x, y), background);
   EXPECT_EQ(hl::liveRegions(), 0);
@@ -114,7 +100,7 @@ TEST_F(SpriteWindow, ShapeFlagAloneNeitherSizesNorPaints) {
   RGN_MakeForm(3, *testSprite, kShapeFlag, 0, 0, false);
   EXPECT_EQ(testSprite->width(), 1500);
   EXPECT_EQ(testSprite->height(), 900);
-  EXPECT_EQ(windowRegion(*testSprite), recordPixels(3));
+  EXPECT_EQ(RegionPixels(*testSprite), RecordPixels(3));
   const std::uint32_t background = shown(15, 17);
   EXPECT_NE(background, SpritePicture(3).at(15, 17));
   EXPECT_EQ(shown(31, 17), background);
@@ -123,16 +109,16 @@ TEST_F(SpriteWindow, ShapeFlagAloneNeitherSizesNorPaints) {
 TEST_F(SpriteWindow, CombineAddsToTheWindowsRegion) {
   testSprite->show();
   RGN_MakeForm(2, *testSprite, kShapeFlag, 0, 0, true);  // no region yet: just the new shape
-  EXPECT_EQ(windowRegion(*testSprite), recordPixels(2));
+  EXPECT_EQ(RegionPixels(*testSprite), RecordPixels(2));
   RGN_MakeForm(4, *testSprite, kShapeFlag | kPaintFlag, 600, 0, true);
-  Pixels both = recordPixels(2);
-  const Pixels second = recordPixels(4, 40, 0);
+  Pixels both = RecordPixels(2);
+  const Pixels second = RecordPixels(4, 40, 0);
   both.insert(second.begin(), second.end());
-  EXPECT_EQ(windowRegion(*testSprite), both);
+  EXPECT_EQ(RegionPixels(*testSprite), both);
   // The second picture is painted at its offset, clipped to its own shape.
-  for (const auto& [x, y] : recordPixels(4)) ASSERT_EQ(shown(40 + x, y), SpritePicture(4).at(x, y));
+  for (const auto& [x, y] : RecordPixels(4)) ASSERT_EQ(shown(40 + x, y), SpritePicture(4).at(x, y));
   RGN_MakeForm(8, *testSprite, kShapeFlag, 0, 0, false);
-  EXPECT_EQ(windowRegion(*testSprite), recordPixels(8));
+  EXPECT_EQ(RegionPixels(*testSprite), RecordPixels(8));
   EXPECT_EQ(hl::liveRegions(), 0);
   EXPECT_EQ(hl::regionMisuse(), 0);
 }
@@ -156,7 +142,7 @@ TEST_F(SpriteWindow, OffsetsAreRoundedThenDividedTowardZero) {
   hl::reset();
   testSprite->show();
   RGN_MakeForm(5, *testSprite, kShapeFlag, 150, 45, false);
-  EXPECT_EQ(windowRegion(*testSprite), recordPixels(5, 10, 3));
+  EXPECT_EQ(RegionPixels(*testSprite), RecordPixels(5, 10, 3));
 }
 
 struct Fatal {
@@ -216,7 +202,7 @@ TEST_F(SpriteWindow, ManyCallsLeakNoRegionAndNeverTouchAHandedOverOne) {
   }
   EXPECT_EQ(hl::liveRegions(), 0);
   EXPECT_EQ(hl::regionMisuse(), 0);
-  EXPECT_EQ(windowRegion(*testSprite), recordPixels(599 % 9));
+  EXPECT_EQ(RegionPixels(*testSprite), RecordPixels(599 % 9));
 }
 
 }  // namespace
