@@ -75,8 +75,7 @@ const WorkedAttempt kWorkedAttempts[] = {
 TEST_F(AttemptTest, WorkedAttemptsEndAsTheTableSays) {
   for (const WorkedAttempt& worked : kWorkedAttempts) {
     SCOPED_TRACE("gauge " + std::to_string(worked.gauge) + ", r " + std::to_string(worked.r));
-    hl::reset();
-    hl::setExecutable(dir_.string(), "PKTN");
+    resetDesktop();
     startGame();
     const Played played = play(worked.gauge, worked.r);
     EXPECT_EQ(played.missed, worked.missed);
@@ -122,8 +121,7 @@ TEST_F(AttemptTest, StandsAtTheWalkLimitWalkUpToItAndEndInTheFinalPose) {
   for (const Stand& stand : kStandsAtTheWalkLimit) {
     SCOPED_TRACE("stand " + std::to_string(stand.distance) + " pixels into the board (gauge " +
                  std::to_string(stand.gauge) + ", r " + std::to_string(stand.r) + ")");
-    hl::reset();
-    hl::setExecutable(dir_.string(), "PKTN");
+    resetDesktop();
     startGame();
     const Played played = play(stand.gauge, stand.r);
     ASSERT_FALSE(played.missed);

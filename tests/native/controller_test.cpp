@@ -118,8 +118,7 @@ struct Launch {
 TEST_F(Controller, LaunchValuesComeFromTheGaugeAtTheClick) {
   for (const Launch& launch : {Launch{1, 150, 75, 15}, Launch{50, 395, 197, 39},
                                Launch{25, 270, 135, 27}, Launch{10, 195, 97, 19}}) {
-    hl::reset();
-    hl::setExecutable(dir_.string(), "PKTN");
+    resetDesktop();
     startGame();
     launchWithGauge(launch.gauge);
     EXPECT_EQ(FrmBase->Budget, launch.budget) << launch.gauge;
@@ -155,8 +154,7 @@ int bandOf(int hopCount, int hopUnit) {
 
 TEST_F(Controller, WorkedHopsLandWhereTheTableSays) {
   for (const WorkedHop& hop : kWorkedHops) {
-    hl::reset();
-    hl::setExecutable(dir_.string(), "PKTN");
+    resetDesktop();
     startGame();
     launchWithGauge(hop.gauge);
     ASSERT_EQ(jumperLeft(), 100);

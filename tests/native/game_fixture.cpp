@@ -45,6 +45,11 @@ void GameTest::TearDown() {
   std::filesystem::remove_all(dir_);
 }
 
+void GameTest::resetDesktop() {
+  hl::reset();
+  hl::setExecutable(dir_.string(), "PKTN");
+}
+
 void GameTest::startGame(int r) {
   hl::scriptRandom({offsetValue(r)});
   ASSERT_TRUE(hl::start(StartProgram));

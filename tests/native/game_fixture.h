@@ -24,6 +24,8 @@ class GameTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // A fresh desktop for the next row of a table, with the same profile folder.
+  void resetDesktop();
   // Starts PKTN; the landing board's random offset at start-up is r.
   void startGame(int r = 0);
   // The random offset the next attempt's landing board takes.

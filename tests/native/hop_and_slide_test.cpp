@@ -113,8 +113,7 @@ class HopAndSlide : public GameTest {
 
   // A fresh game whose landing board stands at 180 + r, launched with the gauge at n.
   void launchFresh(int gauge, int r) {
-    hl::reset();
-    hl::setExecutable(dir_.string(), "PKTN");
+    resetDesktop();
     startGame();
     nextBoardOffset(r);
     launchWithGauge(gauge);
