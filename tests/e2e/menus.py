@@ -28,6 +28,8 @@ from checks import CheckFailed, check, wait_for
 # A point on Label1 (8..112 x 8..32 in the bubble) that "Click!" (80..104 x 24..32) does
 # not cover. A menu opens down and to the right of the pointer.
 LABEL1_POINT = (20, 12)
+# Seconds within which an untitled window that is no menu gets its name or goes.
+MENU_SETTLES = 5
 
 
 @dataclass(frozen=True)
@@ -94,7 +96,12 @@ def label1_point(game):
 def open_menu(game, at=None, timeout=None):
     """Right-clicks on Label1 (or at the screen point `at`) and returns the menu's
     level-0 items once its window is mapped and its items can be read."""
-    check(not is_open(game), f"a menu is open already: {windows(game)}")
+    # Wine may map a new window a moment before it names it: only a menu that stays
+    # open is one.
+    try:
+        wait_for(lambda: not is_open(game), MENU_SETTLES, what="no menu to be open")
+    except CheckFailed:
+        raise CheckFailed(f"a menu is open already: {windows(game)}") from None
     x, y = at or label1_point(game)
     game.click(x, y, button=3)
     wait_for(lambda: is_open(game), timeout, what="the popup menu's window to be mapped")
