@@ -196,7 +196,8 @@ void FormWindow::put(const RECT& area) {
 }
 
 void FormWindow::paintPending() {
-  const RECT area = dirty_;
+  // A change of size since the area was marked may have taken part of it away.
+  const RECT area = standin::intersection(dirty_, {0, 0, width_, height_});
   dirty_ = RECT{};
   std::erase(pendingWindows(), this);
   if (isEmpty(area)) return;
