@@ -192,7 +192,10 @@ void FormWindow::compose(const RECT& area) {
 }
 
 void FormWindow::put(const RECT& area) {
-  if (mapped_) putPixels(xid_, composed_, width_, height_, area);
+  if (!mapped_ || xid_ == 0) return;
+  lastPutSerial_ = NextRequest(display());
+  lastPutArea_ = area;
+  putPixels(xid_, composed_, width_, height_, area);
 }
 
 void FormWindow::paintPending() {
@@ -228,8 +231,15 @@ void FormWindow::handle(const XEvent& event) {
   switch (event.type) {
     case Expose: {
       const XExposeEvent& e = event.xexpose;
+      const RECT exposed{e.x, e.y, e.x + e.width, e.y + e.height};
+      // A change of shape exposes the window's new parts, one event for each rectangle, and
+      // a repaint put after that request has covered them already.
+      const RECT covered = standin::intersection(exposed, lastPutArea_);
+      if (e.serial < lastPutSerial_ && covered.left == exposed.left && covered.top == exposed.top &&
+          covered.right == exposed.right && covered.bottom == exposed.bottom)
+        return;
       // What the window shows is kept composed: only put again.
-      put({e.x, e.y, e.x + e.width, e.y + e.height});
+      put(exposed);
       return;
     }
     case ButtonPress: {
