@@ -38,7 +38,10 @@ class GameTest : public ::testing::Test {
   // Plays an attempt from "wait0" up to the click that stops the gauge at n pixels.
   void launchWithGauge(int n);
 
-  static int px(int twips) { return twips / 15; }
+  // Twips in whole pixels of the screen the test set up (15 twips per pixel unless it chose
+  // another dpi), and the ground line there.
+  static int px(int twips) { return twips * hl::screen().dpi / 1440; }
+  static int ground() { return hl::screen().workArea.bottom; }
   static int gaugePixels() { return px(FrmMbox->Image1.width()); }
   static int jumperLeft() { return px(FrmBase->left()); }
   static int jumperBottom() { return px(FrmBase->top() + FrmBase->height()); }
