@@ -91,12 +91,13 @@ pktn_build() {
   cmake --build "$1" --parallel "$PKTN_JOBS"
 }
 
-# The Windows build: $PKTN_BUILD/win/PKTN.exe and the end-to-end helpers beside it.
+# The Windows build: $PKTN_BUILD/win/PKTN.exe and the end-to-end helpers beside it. Further
+# arguments go to CMake (the bench's build adds -DPKTN_TICK_TRACE=ON).
 pktn_build_win() {
   pktn_log "Windows build in $PKTN_BUILD/win"
   # -O2, not CMake's -O3: GCC 12 gives false -Wrestrict warnings inside std::string at -O3.
   pktn_configure "$PKTN_BUILD/win" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DCMAKE_TOOLCHAIN_FILE="$PKTN_ROOT/cmake/mingw-w64.cmake"
+    -DCMAKE_TOOLCHAIN_FILE="$PKTN_ROOT/cmake/mingw-w64.cmake" "$@"
   pktn_build "$PKTN_BUILD/win"
   [[ -f "$PKTN_BUILD/win/PKTN.exe" ]] || pktn_die "the Windows build made no $PKTN_BUILD/win/PKTN.exe"
 }
