@@ -1,6 +1,7 @@
-"""The built PKTN.exe as a file: what it imports. Nothing runs."""
+"""The built PKTN.exe as a file: what it imports and the manifest it carries. Nothing runs."""
 
 import sys
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 import pe_file
@@ -40,6 +41,16 @@ ENVIRONMENT_CALLS = {
     "_wdupenv_s", "__p__environ", "__p__wenviron", "_environ", "_wenviron",
 }
 
+ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
+ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+COMPATIBILITY = "{urn:schemas-microsoft-com:compatibility.v1}"
+SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+SETTINGS_2017 = "{http://schemas.microsoft.com/SMI/2017/WindowsSettings}"
+# One supported-OS entry stands for Windows 10 and 11 alike.
+WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+WINDOWS_7 = "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"
+
 
 def imports_nothing_newer_than_windows_7(exe):
     table = pe_file.imports(exe)
@@ -59,7 +70,35 @@ def reads_no_environment(exe):
         check(text not in data, f"{exe} names the variable PKTN_TRACE")
 
 
-CASES = [imports_nothing_newer_than_windows_7, reads_no_environment]
+def carries_its_manifest(exe):
+    manifest = pe_file.resource(exe, pe_file.RT_MANIFEST, 1)
+    check(manifest is not None, f"{exe} has no manifest resource (type 24, id 1)")
+    root = ElementTree.fromstring(manifest)
+    check(root.tag == ASM_V1 + "assembly", f"the manifest's root is {root.tag}")
+    controls = [
+        identity.attrib
+        for identity in root.iter(ASM_V1 + "assemblyIdentity")
+        if identity.get("name") == "Microsoft.Windows.Common-Controls"
+    ]
+    check(
+        len(controls) == 1
+        and controls[0].get("version") == "6.0.0.0"
+        and controls[0].get("publicKeyToken") == "6595b64144ccf1df",
+        f"the manifest asks for common controls {controls}, not version 6",
+    )
+    systems = {entry.get("Id").lower() for entry in root.iter(COMPATIBILITY + "supportedOS")}
+    check(WINDOWS_10_AND_11 in systems, f"no supported-OS entry for Windows 10 and 11: {systems}")
+    check(WINDOWS_7 in systems, f"no supported-OS entry for Windows 7: {systems}")
+    settings = root.find(f"{ASM_V3}application/{ASM_V3}windowsSettings")
+    check(settings is not None, "the manifest has no windowsSettings")
+    aware = settings.find(SETTINGS_2005 + "dpiAware")
+    check(aware is not None and aware.text.strip().lower() == "false", "not declared dpi-unaware")
+    check(settings.find(SETTINGS_2016 + "dpiAwareness") is None, "a dpi awareness is declared")
+    scaling = settings.find(SETTINGS_2017 + "gdiScaling")
+    check(scaling is not None and scaling.text.strip().lower() == "true", "GDI scaling is not on")
+
+
+CASES = [imports_nothing_newer_than_windows_7, reads_no_environment, carries_its_manifest]
 
 
 def main():
