@@ -149,6 +149,7 @@ Window::~Window() {
   std::erase(pendingWindows(), this);
   std::erase(createdWindows(), this);
   if (!hwnd_) return;
+  endModal();
   // Unhooked first: the messages of the destruction must not reach a half-destroyed object.
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   DestroyWindow(hwnd_);
