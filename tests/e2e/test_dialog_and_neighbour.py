@@ -66,7 +66,9 @@ def closing_the_dialog_gives_the_activation_back_to_the_bubble(game):
     check(len(dialog_x) == 1, f"the dialog's X window: {dialog_x}")
     game.display.xdotool("keydown", "--window", int(dialog_x[0].id, 16), "Return")
     game.display.xdotool("keyup", "Return")
-    wait_for(lambda: not [w for w in game.windows() if w.name == CAPTION], what="Enter to close the dialog")
+    wait_for(
+        lambda: not [w for w in game.windows() if w.name == CAPTION], what="Enter to close the dialog"
+    )
     bubble_x = game.window("FrmMbox")
     found = win_windows.windows(game)
     visible = [w for w in found if w.visible]
@@ -105,8 +107,10 @@ def closing_the_dialog_gives_the_activation_back_to_the_bubble(game):
     ]
     check(overlap, "the neighbour window does not overlap the bubble")
     changed = [p for p in overlap if shot.pixel(*p) != SEEN["open_shot"].pixel(*p)]
-    check(not changed, f"{len(changed)} pixels of the bubble under the neighbour changed, first {changed[:5]}")
+    check(not changed, f"{len(changed)} pixels of the bubble under the neighbour changed: {changed[:5]}")
 
 
 if __name__ == "__main__":
-    harness.main([the_close_box_shows_its_mark, closing_the_dialog_gives_the_activation_back_to_the_bubble])
+    harness.main(
+        [the_close_box_shows_its_mark, closing_the_dialog_gives_the_activation_back_to_the_bubble]
+    )

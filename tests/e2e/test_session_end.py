@@ -7,7 +7,7 @@ import menus
 import play
 import win_windows
 from harness import check, log, wait_for
-from test_exit import program_processes
+from test_exit import check_nothing_left, program_processes
 
 
 def end_the_session(game, when):
@@ -21,14 +21,7 @@ def end_the_session(game, when):
         f"the program ended {ended_after} ms after the session's end {when}, not within a second",
     )
     wait_for(lambda: not game.running(), 10, interval=0.05, what="wine to return")
-    check(not program_processes(game), f"left running: {program_processes(game)}")
-    wait_for(
-        lambda: not [w for w in game.display.tree() if game.exe.name.lower() in w.wm_class.lower()],
-        timeout=5,
-        what="the program's windows to leave the display",
-    )
-    ini = game.dir / "PKTN.ini"
-    check(not ini.exists(), f"the session's end {when} wrote {ini}")
+    check_nothing_left(game, f"the session's end {when}")
 
 
 def the_session_ends_in_the_middle_of_a_hop(game):
