@@ -10,9 +10,9 @@ from harness import check, log, wait_for
 from test_exit import check_nothing_left, program_processes
 
 
-def end_the_session(game, when):
+def end_the_session(game, when, busy=False):
     check(program_processes(game), "no process of the program found before the session ended")
-    code, lines, ended_after = win_windows.end_session(game)
+    code, lines, ended_after = win_windows.end_session(game, busy)
     log(f"the session's end {when}: " + "; ".join(lines))
     check(code == 0, f"a window refused the session's end or none was found (exit code {code})")
     check(ended_after is not None, f"the program still ran 5 s after the session's end {when}")
@@ -28,7 +28,9 @@ def the_session_ends_in_the_middle_of_a_hop(game):
     bubble = play.Bubble(game)
     launched = play.launch(game, bubble, at_least=40)
     log(f"launched with the gauge at {launched.gauge} pixels; the jumper at {play.jumper(game)}")
-    end_the_session(game, "in the middle of a hop")
+    # The end comes while a tick of the hop runs, and reaches the game in the tick's own look
+    # at its messages: the rest of the tick must not bring its windows back.
+    end_the_session(game, "in the middle of a hop", busy=True)
 
 
 def the_session_ends_with_the_version_dialog_open(game):

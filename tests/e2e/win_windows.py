@@ -76,10 +76,12 @@ def start_neighbour(game, left, top, width, height, with_marlett=False):
     return process, hwnd
 
 
-def end_session(game):
-    """Sends the session's end to the game's windows; returns the probe's exit code, its lines,
-    and the milliseconds from WM_ENDSESSION to the end of the game's process (None if it runs)."""
-    code, text = game.run_helper("window_probe", "endsession", GAME_CLASS)
+def end_session(game, busy=False):
+    """Sends the session's end to the game's windows (with busy=True while the game's thread is
+    in the middle of a tick); returns the probe's exit code, its lines, and the milliseconds
+    from WM_ENDSESSION to the end of the game's process (None if it runs)."""
+    args = ["endsession", GAME_CLASS] + (["busy"] if busy else [])
+    code, text = game.run_helper("window_probe", *args)
     lines = text.splitlines()
     ended = [int(line.split()[1]) for line in lines if line.startswith("ended ")]
     return code, lines, ended[0] if ended else None

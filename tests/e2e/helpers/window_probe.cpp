@@ -11,12 +11,15 @@
 //     and activated at that place, until it is closed. Given a path to a Marlett font, the
 //     window draws its caption buttons with that font, whatever the prefix holds. Prints its
 //     handle once it is shown.
-//   window_probe endsession CLASS
+//   window_probe endsession CLASS [busy]
 //     Ends the session for the windows of that class as the system does: each is asked with
 //     WM_QUERYENDSESSION, then told with WM_ENDSESSION, for closing the application
 //     (ENDSESSION_CLOSEAPP). Prints one line per message and window with what it returned,
 //     then "ended N" when the windows' process ended N milliseconds after the first
 //     WM_ENDSESSION (or "running" when it had not after 5 s); exits 0 when every window agreed.
+//     With "busy" the end comes while the game's thread is in the middle of a tick of its timer
+//     (it is suspended for 50 ms while the end is queued), so that it arrives inside whatever
+//     looks at the messages there.
 #include <windows.h>
 
 #include <cstdio>
@@ -123,7 +126,7 @@ int neighbour(int left, int top, int width, int height, const wchar_t* marlett) 
   return 0;
 }
 
-int endSession(const wchar_t* className) {
+std::vector<HWND> windowsOfClass(const wchar_t* className) {
   struct Search {
     const wchar_t* className;
     std::vector<HWND> found;
@@ -137,25 +140,50 @@ int endSession(const wchar_t* className) {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&search));
-  if (search.found.empty()) return 1;
+  return search.found;
+}
+
+void report(const char* message, HWND hwnd, const char* how, unsigned long long result) {
+  std::printf("%s %#llx %s %llu\n", message,
+              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)), how, result);
+}
+
+int endSession(const wchar_t* className, bool busy) {
+  const std::vector<HWND> found = windowsOfClass(className);
+  if (found.empty()) return 1;
   DWORD pid = 0;
-  GetWindowThreadProcessId(search.found.front(), &pid);
+  const DWORD thread = GetWindowThreadProcessId(found.front(), &pid);
   HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
   bool agreed = true;
-  DWORD endSent = 0;
-  for (UINT message : {WM_QUERYENDSESSION, WM_ENDSESSION}) {
-    const WPARAM wParam = message == WM_ENDSESSION ? TRUE : 0;
-    if (message == WM_ENDSESSION) endSent = GetTickCount();
-    for (HWND hwnd : search.found) {
+  for (HWND hwnd : found) {
+    DWORD_PTR result = 0;
+    const bool answered = SendMessageTimeoutW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP,
+                                              SMTO_NORMAL, 5000, &result) != 0;
+    report("WM_QUERYENDSESSION", hwnd, answered ? "answered" : "gone", result);
+    if (answered && result == 0) agreed = false;
+  }
+  DWORD endSent = GetTickCount();
+  if (busy) {
+    // The game's thread held still until a tick of its timer is due, and the end queued for
+    // it meanwhile: the thread goes on with the tick, and the end reaches it inside the tick's
+    // own look at its messages.
+    HANDLE gameThread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread);
+    if (!gameThread || SuspendThread(gameThread) == static_cast<DWORD>(-1)) return 4;
+    Sleep(50);
+    for (HWND hwnd : found) {
+      const bool queued = SendNotifyMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+      report("WM_ENDSESSION", hwnd, queued ? "queued" : "gone", 0);
+    }
+    endSent = GetTickCount();
+    ResumeThread(gameThread);
+    CloseHandle(gameThread);
+  } else {
+    for (HWND hwnd : found) {
       DWORD_PTR result = 0;
       // A window whose process has ended in the meantime answers nothing.
-      const bool answered = SendMessageTimeoutW(hwnd, message, wParam, ENDSESSION_CLOSEAPP,
+      const bool answered = SendMessageTimeoutW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP,
                                                 SMTO_NORMAL, 5000, &result) != 0;
-      std::printf("%s %#llx %s %llu\n",
-                  message == WM_QUERYENDSESSION ? "WM_QUERYENDSESSION" : "WM_ENDSESSION",
-                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)),
-                  answered ? "answered" : "gone", static_cast<unsigned long long>(result));
-      if (message == WM_QUERYENDSESSION && answered && result == 0) agreed = false;
+      report("WM_ENDSESSION", hwnd, answered ? "answered" : "gone", result);
     }
   }
   if (process && WaitForSingleObject(process, 5000) == WAIT_OBJECT_0)
@@ -182,9 +210,10 @@ int main(int argc, char** argv) {
     return neighbour(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                      marlett.empty() ? nullptr : marlett.c_str());
   }
-  if (command == "endsession" && argc == 3) return endSession(wide(argv[2]).c_str());
+  if (command == "endsession" && (argc == 3 || argc == 4))
+    return endSession(wide(argv[2]).c_str(), argc == 4 && std::string(argv[3]) == "busy");
   std::fprintf(stderr,
                "usage: window_probe windows | neighbour LEFT TOP WIDTH HEIGHT [MARLETT] | "
-               "endsession CLASS\n");
+               "endsession CLASS [busy]\n");
   return 64;
 }
