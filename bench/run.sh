@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: bash bench/run.sh [RUNS]          (RUNS paired runs, 5 by default; about 2 min each)
 #
-# Builds PKTN.exe and the baseline with the Windows build's flags ($PKTN_BUILD/bench/win) and
+# Builds PKTN.exe with the tick trace (CMake option PKTN_TICK_TRACE) and the baseline with the
+# Windows build's flags otherwise ($PKTN_BUILD/bench/win, the bench's own build), and
 # the native benchmarks ($PKTN_BUILD/bench/native, optimised, no sanitizers), boots a Wine
 # prefix for the bench once ($PKTN_BUILD/bench/wineprefix), then prints two tables: PKTN
 # against the baseline under Wine on private virtual desktops (medians of the paired runs,
@@ -22,7 +23,7 @@ fi
 bench="$PKTN_BUILD/bench"
 (
   PKTN_BUILD="$bench"
-  pktn_build_win
+  pktn_build_win -DPKTN_TICK_TRACE=ON
   pktn_log "native benchmarks in $bench/native"
   # -O2: GCC 12 gives false -Wrestrict warnings inside std::string at -O3.
   pktn_configure "$bench/native" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \

@@ -19,6 +19,9 @@ and prefix modules):
   wake-ups of the program's process (voluntary context switches of its threads), its peak
   resident memory (VmHWM), then over another 10 s the system calls it makes, counted by strace;
 - tempo (PKTN only): a whole game played with the mouse, its tick periods from the timer trace.
+
+The tempo needs the bench's own build of PKTN.exe, made with the CMake option PKTN_TICK_TRACE
+(bench/run.sh builds it): the shipped PKTN.exe writes no trace.
 """
 
 import argparse
@@ -245,6 +248,11 @@ def measure(exe, args, play):
         desk.close()
 
 
+def has_tick_trace(exe):
+    """Whether the program was built with the tick trace: it names the variable PKTN_TRACE."""
+    return "PKTN_TRACE".encode("utf-16-le") in Path(exe).read_bytes()
+
+
 def again_on_failure(what, take, attempts=3):
     """A measurement that Wine or the display spoils (a service that does not come up in time,
     a window that is not mapped) is made again on a fresh desk; the failure is logged."""
@@ -383,6 +391,8 @@ def main():
         return
     if not options.exe or not options.baseline:
         parser.error("--exe and --baseline are needed")
+    if not has_tick_trace(options.exe):
+        parser.error(f"{options.exe} has no tick trace: build it with -DPKTN_TICK_TRACE=ON")
     programs = [
         ("PKTN", options.exe, (), True),
         ("baseline", options.baseline, (), False),

@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   cmake ninja-build g++ clang libgtest-dev googletest libbenchmark-dev python3
   g++-mingw-w64-x86-64                                # cross compiler for PKTN.exe
-  wine wine64                                         # runs PKTN.exe
+  wine wine64 fonts-wine                              # runs PKTN.exe; Marlett for its frames
   xvfb icewm x11-utils x11-xserver-utils xdotool      # a virtual desktop with a taskbar
   imagemagick                                         # screenshots
   fonts-ipafont                                       # Japanese glyphs for Wine and build/x11/PKTN

@@ -7,6 +7,9 @@ PKTN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PKTN_BUILD="${PKTN_BUILD:-$PKTN_ROOT/build}"
 PKTN_JOBS="${PKTN_JOBS:-$(nproc)}"
 
+# Wine's own fonts, as the Debian package fonts-wine installs them.
+PKTN_WINE_FONTS="${PKTN_WINE_FONTS:-/usr/share/wine/fonts}"
+
 pktn_log() { printf '== %s\n' "$*"; }
 pktn_die() {
   printf 'error: %s\n' "$*" >&2
@@ -59,6 +62,11 @@ pktn_prefix_setup() (
     wineboot -i </dev/null >/dev/null 2>&1
   fi
   wine regedit /S "Z:${reg//\//\\}" </dev/null >/dev/null 2>&1
+  # Wine draws the marks of the caption buttons (the close box's cross) with its Marlett font.
+  # This Wine does not look into its own font folder, so the prefix would have no Marlett and
+  # the close box would show the letter "r": the font goes where the prefix's fonts are.
+  [[ -f "$PKTN_WINE_FONTS/marlett.ttf" ]] || pktn_die "no $PKTN_WINE_FONTS/marlett.ttf (fonts-wine)"
+  cp "$PKTN_WINE_FONTS/marlett.ttf" "$prefix/drive_c/windows/Fonts/marlett.ttf"
   wineserver -k </dev/null >/dev/null 2>&1 || true
   wineserver -w </dev/null >/dev/null 2>&1 || true
   grep -q '^"Managed"="N"' "$prefix/user.reg" 2>/dev/null ||
@@ -91,12 +99,13 @@ pktn_build() {
   cmake --build "$1" --parallel "$PKTN_JOBS"
 }
 
-# The Windows build: $PKTN_BUILD/win/PKTN.exe and the end-to-end helpers beside it.
+# The Windows build: $PKTN_BUILD/win/PKTN.exe and the end-to-end helpers beside it. Further
+# arguments go to CMake (the bench's build adds -DPKTN_TICK_TRACE=ON).
 pktn_build_win() {
   pktn_log "Windows build in $PKTN_BUILD/win"
   # -O2, not CMake's -O3: GCC 12 gives false -Wrestrict warnings inside std::string at -O3.
   pktn_configure "$PKTN_BUILD/win" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DCMAKE_TOOLCHAIN_FILE="$PKTN_ROOT/cmake/mingw-w64.cmake"
+    -DCMAKE_TOOLCHAIN_FILE="$PKTN_ROOT/cmake/mingw-w64.cmake" "$@"
   pktn_build "$PKTN_BUILD/win"
   [[ -f "$PKTN_BUILD/win/PKTN.exe" ]] || pktn_die "the Windows build made no $PKTN_BUILD/win/PKTN.exe"
 }

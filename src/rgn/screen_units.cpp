@@ -15,13 +15,12 @@ std::int32_t RoundToLong(double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
-// The work area's own height, not the full-screen client height plus a caption: Wine reports
-// the latter 56 pixels too tall on a desktop whose window manager owns the taskbar.
+// The work area's bottom edge, not the full-screen client height plus a caption: Wine reports
+// the latter 56 pixels too tall on a desktop whose window manager owns the taskbar, and a
+// height alone would leave the game in mid-air above a taskbar at the top of the screen.
 std::int32_t GetGroundY() {
   const float factor = tk::twipsPerPixelY();
   RECT workArea{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-  const std::int64_t height = static_cast<std::int64_t>(workArea.bottom) - workArea.top;
-  if (height > std::numeric_limits<std::int32_t>::max()) OverflowError();
-  return RoundToLong(static_cast<double>(factor) * static_cast<double>(height));
+  return RoundToLong(static_cast<double>(factor) * static_cast<double>(workArea.bottom));
 }

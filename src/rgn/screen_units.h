@@ -32,5 +32,6 @@ std::int32_t PixelToTwipY(Count count) {
   return PixelToTwip(tk::twipsPerPixelY(), count);
 }
 
-// The top edge of a taskbar docked at the bottom: the primary work area's height in twips.
+// The bottom edge of the primary work area in twips: the top edge of a taskbar docked at the
+// bottom, the screen's bottom where the taskbar stands at another edge.
 std::int32_t GetGroundY();

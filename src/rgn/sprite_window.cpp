@@ -15,10 +15,10 @@ struct SpriteSize {
   int width;
 };
 
-// Fixed twips: the picture sizes at 15 twips per pixel, whatever the screen.
-constexpr SpriteSize kSpriteSizes[9] = {{240, 4500}, {240, 2250}, {480, 480},
-                                        {480, 615},  {480, 480},  {480, 480},
-                                        {480, 480},  {480, 480},  {480, 480}};
+// The pictures' sizes in pixels. The window takes them in twips of the screen it is on, so that
+// at any dpi it fits its picture (at 15 twips per pixel: 240 x 4500 for the run-up board, ...).
+constexpr SpriteSize kSpriteSizes[9] = {{16, 300}, {16, 150}, {32, 32}, {32, 41}, {32, 32},
+                                        {32, 32},  {32, 32},  {32, 32}, {32, 32}};
 
 std::int32_t readInt32(const std::uint8_t* bytes, int offset) {
   std::int32_t value;
@@ -54,8 +54,8 @@ void RGN_MakeForm(std::int32_t index, tk::Form& form, int flags, double x, doubl
 
 void RGN_SizeForm(std::int32_t index, tk::Form& form) {
   if (index < 0 || index > 8) return;
-  form.setHeight(kSpriteSizes[index].height);
-  form.setWidth(kSpriteSizes[index].width);
+  form.setHeight(PixelToTwipY(kSpriteSizes[index].height));
+  form.setWidth(PixelToTwipX(kSpriteSizes[index].width));
 }
 
 const std::uint8_t* RGN_Record(std::int32_t index) {

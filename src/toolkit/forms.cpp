@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/app.h"
 #include "toolkit/forms_internal.h"
 
 namespace tk {
@@ -54,6 +55,16 @@ bool unload(Form& form, int unloadMode) {
   graveyard().push_back(std::move(it->form));
   entries().erase(it);
   return true;
+}
+
+void endSession() {
+  // A form's QueryUnload may end the process here; one unloading may take others with it.
+  for (Form* form : loadedForms())
+    if (detail::isLoaded(*form)) unload(*form, 2);
+  // The session may have ended inside a handler that pumps messages. Back there, the rest of the
+  // handler would touch its forms and load them afresh, and the process would never see its
+  // last form go: it ends here instead.
+  endProcess(0);
 }
 
 void detail::collectGarbage() {

@@ -20,6 +20,10 @@ std::vector<Form*> loadedForms();
 // and may refuse. Returns whether the form was unloaded.
 bool unload(Form& form, int unloadMode = 1);
 
+// The session ends (a log-off, a shut-down, a close by the system's restart of programs): every
+// loaded form is unloaded in turn (unloadMode 2), then the process ends.
+[[noreturn]] void endSession();
+
 template <class T>
 class FormRef {
  public:

@@ -57,11 +57,27 @@ WINDOW_SIZES = {
 }
 
 
+def window_sizes(dpi):
+    """The sizes at another dpi: the boards are their pictures' size, the bubble its size in
+    twips (1770 x 735)."""
+    return dict(WINDOW_SIZES, FrmMbox=(twips_to_pixels(1770, dpi), twips_to_pixels(735, dpi)))
+
+
+def twips_to_pixels(twips, dpi):
+    """As the toolkit rounds: to the nearest pixel, halves away from zero."""
+    return int(twips * dpi / 1440 + 0.5)
+
+
 class Game:
     """One run of the program on its own display, prefix and directory."""
 
-    def __init__(self, options):
+    def __init__(self, options, dpi=96, taskbar_at_top=False):
         self.options = options
+        # The screen's logical dots per inch as Wine gives them to the program (the prefix's
+        # LogPixels), and where IceWM's taskbar stands.
+        self.dpi = dpi
+        self.taskbar_at_top = taskbar_at_top
+        self.window_sizes = window_sizes(dpi)
         self.processes = Processes()
         self.workdir = Path(tempfile.mkdtemp(prefix="pktn-e2e-"))
         self.prefix = self.workdir / "wineprefix"
@@ -69,12 +85,13 @@ class Game:
         self.display = None
 
     @classmethod
-    def start(cls, options=None, args=()):
-        """Starts the program given by --exe (or options.exe) with extra arguments."""
+    def start(cls, options=None, args=(), **screen):
+        """Starts the program given by --exe (or options.exe) with extra arguments, on a screen
+        of dpi=96 and taskbar_at_top=False unless given."""
         options = options or command_line_options()
         if cls is Game and is_native(options.exe):
             cls = NativeGame
-        game = cls(options)
+        game = cls(options, **screen)
         try:
             game._start(list(game.options.exe_args) + list(args))
         except BaseException:
@@ -87,7 +104,9 @@ class Game:
         with TIMINGS.measure("prefix copy"):
             subprocess.run(["cp", "-a", str(base), str(self.prefix)], check=True, timeout=300)
         with TIMINGS.measure("Xvfb and IceWM start"):
-            self.display = Display(self.workdir, self.processes)
+            self.display = Display(self.workdir, self.processes, self.taskbar_at_top)
+        if self.dpi != 96:
+            self._set_dpi()
         self.baseline = self.wait_stable()
         self._copy_program()
         self.env = wine_env(self.prefix, self.display.name)
@@ -114,6 +133,19 @@ class Game:
         shutil.copy2(self.options.exe, self.exe)
         for extra in self.options.copy:
             shutil.copy2(extra, self.dir / Path(extra).name)
+
+    def _set_dpi(self):
+        key = r"HKCU\Control Panel\Desktop"
+        code = subprocess.run(
+            ["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(self.dpi), "/f"],
+            env=wine_env(self.prefix),
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            timeout=120,
+        ).returncode
+        check(code == 0, f"wine reg add LogPixels={self.dpi} ended with {code}")
+        stop_wine(self.prefix)
 
     def _launch(self, args):
         self.started_at = time.monotonic()
@@ -155,7 +187,7 @@ class Game:
 
     def find_windows(self, name=None, width=None, height=None):
         if name is not None:
-            width, height = WINDOW_SIZES[name]
+            width, height = self.window_sizes[name]
         return [
             w
             for w in self.windows()
@@ -264,7 +296,7 @@ class NativeGame(Game):
 
     def _start(self, args):
         with TIMINGS.measure("Xvfb and IceWM start"):
-            self.display = Display(self.workdir, self.processes)
+            self.display = Display(self.workdir, self.processes, self.taskbar_at_top)
         self.baseline = self.wait_stable()
         self._copy_program()
         self.env = dict(self.display.env)
@@ -338,9 +370,9 @@ def _interrupt(signum, frame):
     raise Interrupted(signal.Signals(signum).name)
 
 
-def main(cases, fresh_game=False, argv=None):
+def main(cases, fresh_game=False, argv=None, **screen):
     """Runs the cases in order, prints one line per case and `N passed, N failed`,
-    and exits non-zero when any case failed."""
+    and exits non-zero when any case failed. `screen` goes to Game.start."""
     options = command_line_options() if argv is None else parse_options(argv)
     file_name = Path(sys.argv[0]).stem
     # The test runner's timeout would end us with no chance to stop what we started:
@@ -356,13 +388,13 @@ def main(cases, fresh_game=False, argv=None):
             game = None
             try:
                 if fresh_game:
-                    game = Game.start(options)
+                    game = Game.start(options, **screen)
                 elif start_failure is not None:
                     raise CheckFailed(f"the program did not start: {start_failure}")
                 else:
                     if shared is None:
                         try:
-                            shared = Game.start(options)
+                            shared = Game.start(options, **screen)
                         except Exception as error:
                             start_failure = error
                             raise

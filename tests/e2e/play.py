@@ -13,16 +13,33 @@ one attempt from the first click on the bubble's text to the points.
 import time
 from dataclasses import dataclass
 
-from harness import WINDOW_SIZES, check, wait_for
+from harness import WINDOW_SIZES, check, twips_to_pixels, wait_for
 
-# Inside the bubble, in pixels: the part of the framed text box above the "Click!" prompt,
-# where one line of text stands, the prompt, and the gauge's top (red) row.
+# Inside the bubble, in pixels at 96 dpi (bubble_parts gives them at any dpi): the part of the
+# framed text box above the "Click!" prompt, where one line of text stands, the prompt, and the
+# gauge's top (red) row.
 TEXT_LINE = (9, 9, 111, 24)
 PROMPT = (80, 24, 104, 32)
 GAUGE_LEFT, GAUGE_ROW, GAUGE_MAX = 32, 40, 58
 RED = (255, 0, 0)
 # Where a press starts or stops an attempt: on the text box, away from the prompt.
 PRESS_AT = (20, 16)
+
+
+def bubble_parts(dpi):
+    """TEXT_LINE, PROMPT, (GAUGE_LEFT, GAUGE_ROW) and PRESS_AT at a screen's dpi, from the
+    bubble's controls in twips (Label1 120, 120, 1575 x 375; Label2 1200, 360, 375 x 135;
+    Image1 at 480, 600): the text box inside Label1's border down to the prompt, the prompt
+    less Label1's bottom border, the gauge's corner."""
+
+    def px(twips):
+        return twips_to_pixels(twips, dpi)
+
+    label1 = (px(120), px(120), px(120) + px(1575), px(120) + px(375))
+    label2 = (px(1200), px(360), px(1200) + px(375), px(360) + px(135))
+    text_line = (label1[0] + 1, label1[1] + 1, label1[2] - 2, label2[1])
+    prompt = (label2[0], label2[1], label2[2] - 1, label2[3] - 1)
+    return text_line, prompt, (px(480), px(600)), (px(300), px(240))
 
 # The boards and the jumper as the rules size them, in pixels.
 JUMPER_START_X = 100
@@ -48,9 +65,10 @@ class Bubble:
     def __init__(self, game):
         self.game = game
         self.window = game.window("FrmMbox")
+        self.text_line, self.prompt_rect, self.gauge_at, self.press_at = bubble_parts(game.dpi)
         shot = game.wait_stable()
         # The prompt looks the same whenever it shows: it is drawn over the text box.
-        self.prompt = crop(shot, self.window, PROMPT)
+        self.prompt = crop(shot, self.window, self.prompt_rect)
         check(
             any(value != 255 for row in self.prompt for value in row),
             'the bubble shows no "Click!" prompt after start-up',
@@ -69,23 +87,24 @@ class Bubble:
         return wait_for(seen, what=what)
 
     def prompt_shown(self, shot):
-        return crop(shot, self.window, PROMPT) == self.prompt
+        return crop(shot, self.window, self.prompt_rect) == self.prompt
 
     def text(self, shot):
         """The line of text in the text box, above the prompt."""
-        return crop(shot, self.window, TEXT_LINE)
+        return crop(shot, self.window, self.text_line)
 
     def gauge(self, shot):
         """The gauge's width in pixels: the run of red from its left end on its top row."""
         width = 0
-        while width < GAUGE_MAX and shot.pixel(
-            self.window.x + GAUGE_LEFT + width, self.window.y + GAUGE_ROW
-        ) == RED:
+        left, row = self.gauge_at
+        while width < GAUGE_MAX and (
+            shot.pixel(self.window.x + left + width, self.window.y + row) == RED
+        ):
             width += 1
         return width
 
     def press(self, button=1):
-        x, y = PRESS_AT
+        x, y = self.press_at
         self.game.click(self.window.x + x, self.window.y + y, button)
 
 
@@ -143,11 +162,13 @@ def geometry(window):
     return None if window is None else (window.x, window.y, window.width, window.height)
 
 
-def launch(game, bubble, at_least=1):
+def launch(game, bubble, at_least=1, jumper_in_sight=True):
     """Starts an attempt with a click on the bubble's text and stops the gauge with a
     second one once it has been seen at least `at_least` pixels wide (a wide gauge makes a
     long hop and slide; the gauge moves on a little before the click arrives). Returns as
-    soon as the bubble shows the launch: the hop is just beginning."""
+    soon as the bubble shows the launch: the hop is just beginning. Below a ground line on the
+    screen's bottom the waiting jumper is out of sight (Wine maps no window wholly off the
+    screen): then jumper_in_sight=False."""
     before = bubble.text(bubble.shot())
     bubble.press()
     # The gauge runs once the jumper waits behind the taskbar and the bar changes width.
@@ -156,7 +177,7 @@ def launch(game, bubble, at_least=1):
     def gauge_runs():
         shot = bubble.shot()
         widths.add(bubble.gauge(shot))
-        if len(widths) < 3 or jumper(game) is None:
+        if len(widths) < 3 or (jumper_in_sight and jumper(game) is None):
             return None
         return shot if bubble.gauge(shot) >= at_least else None
 

@@ -3,6 +3,7 @@ cut exactly to their pictures, with no taskbar button, and the game keeps runnin
 
 import harness
 import shapes
+import win_windows
 from harness import check
 
 BOARDS = (("FrmDisp", "sprite0.bmp"), ("frmPow", "sprite1.bmp"))
@@ -22,10 +23,28 @@ def boards_stand_on_the_taskbar(game):
 
 def boards_have_no_taskbar_button(game):
     boards = [game.window(name) for name, _ in BOARDS]
-    listed = game.managed_window_ids() & {int(w.id, 16) for w in game.windows()}
-    check(not listed, f"IceWM lists the program's windows {sorted(map(hex, listed))} in its taskbar")
+    if harness.native_program():
+        # The native program's windows are the X server's own: a button would come from
+        # IceWM's client list.
+        listed = game.managed_window_ids() & {int(w.id, 16) for w in game.windows()}
+        check(not listed, f"IceWM lists the program's windows {sorted(map(hex, listed))} in its taskbar")
+        for board in boards:
+            check(board.override_redirect, f"{board} is handed to the window manager")
+        return
+    # Wine hands no window to IceWM, so IceWM's taskbar shows nothing either way: the windows'
+    # styles and owners say whether Windows would give them a button.
+    shown = win_windows.game_windows(game)
     for board in boards:
         check(board.override_redirect, f"{board} is handed to the window manager")
+        place = (board.x, board.y, board.right, board.bottom)
+        same = [w for w in shown if (w.left, w.top, w.right, w.bottom) == place]
+        check(len(same) == 1, f"no single window of the game at {board}: {shown}")
+        check(
+            same[0].exstyle & win_windows.WS_EX_TOOLWINDOW,
+            f"the board {same[0]} is no tool window (extended style {same[0].exstyle:#x})",
+        )
+    with_button = [w for w in shown if w.taskbar_button]
+    check(not with_button, f"the program's windows {with_button} would have a taskbar button")
 
 
 def screen_shows_exactly_the_boards(game):

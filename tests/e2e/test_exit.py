@@ -40,6 +40,11 @@ def check_ends_within_a_second(game, act, how):
         game.process.returncode == 0,
         f"the program ended with exit code {game.process.returncode} after {how}",
     )
+    check_nothing_left(game, "ending an unfinished game")
+
+
+def check_nothing_left(game, how):
+    """No process of the program left in its prefix, no window on the display, no file."""
     check(not program_processes(game), f"left running: {program_processes(game)}")
     wait_for(
         lambda: not [w for w in game.display.tree() if game.exe.name.lower() in w.wm_class.lower()],
@@ -47,7 +52,7 @@ def check_ends_within_a_second(game, act, how):
         what="the program's windows to leave the display",
     )
     ini = game.dir / "PKTN.ini"
-    check(not ini.exists(), f"ending an unfinished game wrote {ini}")
+    check(not ini.exists(), f"{how} wrote {ini}")
 
 
 def quitting_in_the_middle_of_a_hop_ends_the_program(game):

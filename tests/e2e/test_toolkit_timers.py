@@ -4,7 +4,8 @@ intervals that run out meanwhile come as one tick, a tick never runs inside its 
 a move that waits for the program's next look at its messages reaches the window then, a new
 size at once; a form's window, made when it is first needed, shows where and what the form was
 told before, and stands under the forms loaded after it; no input method comes with the forms;
-Cls clears a form's whole image to its own colour, and the window shows it.
+Cls clears a form's whole image to its own colour, and the window shows it; a message box gives
+the activation back to the form it came from, not to another window beside it.
 toolkit_probe.exe, built beside the program on the toolkit's Windows backend,
 makes each check and prints its result."""
 
@@ -29,6 +30,7 @@ CHECKS = (
     "no-input-method-for-the-forms",
     "cls-fills-the-whole-image-with-the-back-colour",
     "the-window-shows-the-cleared-image",
+    "a-message-box-gives-the-activation-back",
 )
 
 

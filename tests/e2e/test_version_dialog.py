@@ -7,6 +7,7 @@ import time
 import harness
 import menus
 import play
+import win_windows
 from harness import check, log, wait_for
 
 CAPTION = "バージョン情報"
@@ -40,8 +41,17 @@ def version_dialog_opens_centred_without_a_taskbar_button(game):
         f"the dialog {dialog} has its centre at {centre}, not at the work area's centre "
         f"{(x + width / 2, y + height / 2)}",
     )
-    listed = game.managed_window_ids() & {int(w.id, 16) for w in game.windows()}
-    check(not listed, f"IceWM lists the program's windows {sorted(map(hex, listed))} as tasks")
+    # Wine hands no window to IceWM, so its taskbar would show no button anyway: the dialog's
+    # style and owner say whether Windows would.
+    shown = win_windows.game_windows(game)
+    framed = [w for w in shown if w.title == CAPTION]
+    check(len(framed) == 1, f"the program's windows hold no single {CAPTION!r}: {shown}")
+    check(
+        framed[0].owner and not framed[0].owner_visible,
+        f"the dialog {framed[0]} is not owned by a hidden window (owner {framed[0].owner:#x})",
+    )
+    with_button = [w for w in shown if w.taskbar_button]
+    check(not with_button, f"the program's windows {with_button} would have a taskbar button")
     shot = game.screenshot("version-dialog.png")
     covered = game.windows()
     changed = [

@@ -63,14 +63,18 @@ TREE_LINE = re.compile(
 
 
 class Display:
-    """A private Xvfb screen with IceWM and its taskbar at the bottom."""
+    """A private Xvfb screen with IceWM and its taskbar at the bottom (or at the top)."""
 
-    def __init__(self, workdir, processes):
+    def __init__(self, workdir, processes, taskbar_at_top=False):
         self.processes = processes
         self.workdir = Path(workdir)
         config = self.workdir / "icewm"
         config.mkdir()
-        (config / "preferences").write_text(ICEWM_PREFERENCES)
+        self.taskbar_at_top = taskbar_at_top
+        preferences = ICEWM_PREFERENCES
+        if taskbar_at_top:
+            preferences = preferences.replace("TaskBarAtTop=0", "TaskBarAtTop=1")
+        (config / "preferences").write_text(preferences)
         for attempt in range(1, SERVER_ATTEMPTS + 1):
             self._start_server()
             self.icewm = processes.start(
@@ -92,7 +96,7 @@ class Display:
         # IceWM clears the root window as it starts; the colour goes on afterwards.
         run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], env=self.env)
         wait_for(
-            lambda: self.screenshot().pixel(SCREEN[0] // 2, 0) == BACKGROUND,
+            lambda: self.screenshot().pixel(SCREEN[0] // 2, self.workarea[1]) == BACKGROUND,
             what="the desktop's background colour",
         )
 
@@ -144,13 +148,14 @@ class Display:
         if len(values) >= 4:
             x, y, w, h = values[:4]
             # IceWM publishes the full screen first and the reduced area once its taskbar is up.
-            if y + h < SCREEN[1]:
+            if (y > 0) if self.taskbar_at_top else (y + h < SCREEN[1]):
                 return (x, y, w, h)
         return None
 
     def _taskbar(self):
         for window in self.tree():
-            if window.wm_class == '"icewm" "TaskBar"' and window.bottom == SCREEN[1]:
+            edge = window.y == 0 if self.taskbar_at_top else window.bottom == SCREEN[1]
+            if window.wm_class == '"icewm" "TaskBar"' and edge:
                 return window
         return None
 

@@ -31,6 +31,10 @@ class AttemptTest : public GameTest {
     nextBoardOffset(r);
     launchWithGauge(n);
     EXPECT_EQ(px(frmPow->left()), 180 + r);
+    // The board as the player sees it: its picture's width, standing 2 pixels into the taskbar.
+    const auto board = *hl::window("frmPow");
+    EXPECT_EQ(board.width, 150);
+    EXPECT_EQ(board.y + board.height, ground() + 2);
     tickUntilMode("play");
     while (Mode == "play") tick();
     played.missed = Mode == "miss";
@@ -72,36 +76,53 @@ const WorkedAttempt kWorkedAttempts[] = {
     {37, 119, true, 428, 0, 0},
 };
 
+// The same attempts in pixels on every screen: at 120 dpi the walk still ends at the board's
+// visible end, and above a taskbar at the top the game stands on the screen's bottom.
+struct Screen {
+  const char* name;
+  int dpi;
+  RECT workArea;
+};
+
+const Screen kScreens[] = {{"96 dpi, taskbar at the bottom", 96, {0, 0, 1024, 740}},
+                           {"120 dpi, taskbar at the top", 120, {0, 26, 1024, 768}},
+                           {"120 dpi, taskbar at the bottom", 120, {0, 0, 1024, 740}}};
+
 TEST_F(AttemptTest, WorkedAttemptsEndAsTheTableSays) {
-  for (const WorkedAttempt& worked : kWorkedAttempts) {
-    SCOPED_TRACE("gauge " + std::to_string(worked.gauge) + ", r " + std::to_string(worked.r));
-    resetDesktop();
-    startGame();
-    const Played played = play(worked.gauge, worked.r);
-    EXPECT_EQ(played.missed, worked.missed);
-    EXPECT_EQ(played.slideEnd, worked.slideEnd);
-    EXPECT_EQ(played.walkSteps, worked.walkSteps);
-    EXPECT_EQ(played.points, worked.points);
-    EXPECT_EQ(played.bubble, " " + std::to_string(worked.points) + " Point");
-    EXPECT_EQ(FrmBase->Total, worked.points);
-    EXPECT_EQ(FrmBase->Attempt, 2);
-    EXPECT_EQ(Mode, "wait0");
-    EXPECT_TRUE(FrmMbox->Label2.visible());
-    EXPECT_EQ(FrmBase->Timer1.interval(), 10);
-    if (worked.missed) {
-      EXPECT_EQ(played.fallTicks, 17);
-      // Sunk behind the taskbar in the sliding pose, 17 pixels down.
-      EXPECT_EQ(jumperBottom(), kGround + 17);
-      EXPECT_EQ(FrmBase->width(), 615);
-    } else {
-      // A stopped slide had HopUnit slow-down ticks of 5 ms each; the walk runs at 100 ms.
-      EXPECT_EQ(played.intervalAfterSlide, 10 + 5 * FrmBase->HopUnit);
-      EXPECT_EQ(played.walkInterval, 100);
-      EXPECT_EQ(jumperBottom(), kGround);
-      EXPECT_TRUE(ShowsSprite(*FrmBase, 8));  // the final pose
+  for (const Screen& screen : kScreens) {
+    for (const WorkedAttempt& worked : kWorkedAttempts) {
+      SCOPED_TRACE(std::string(screen.name) + ": gauge " + std::to_string(worked.gauge) + ", r " +
+                   std::to_string(worked.r));
+      resetDesktop({.dpi = screen.dpi, .workArea = screen.workArea});
+      startGame();
+      const Played played = play(worked.gauge, worked.r);
+      EXPECT_EQ(played.missed, worked.missed);
+      EXPECT_EQ(played.slideEnd, worked.slideEnd);
+      EXPECT_EQ(played.walkSteps, worked.walkSteps);
+      EXPECT_EQ(played.points, worked.points);
+      EXPECT_EQ(played.bubble, " " + std::to_string(worked.points) + " Point");
+      EXPECT_EQ(FrmBase->Total, worked.points);
+      EXPECT_EQ(FrmBase->Attempt, 2);
+      EXPECT_EQ(Mode, "wait0");
+      EXPECT_TRUE(FrmMbox->Label2.visible());
+      EXPECT_EQ(FrmBase->Timer1.interval(), 10);
+      const auto jumper = *hl::window("FrmBase");
+      if (worked.missed) {
+        EXPECT_EQ(played.fallTicks, 17);
+        // Sunk behind the taskbar in the sliding pose, 17 pixels down.
+        EXPECT_EQ(jumperBottom(), ground() + 17);
+        EXPECT_EQ(jumper.width, 41);
+      } else {
+        // A stopped slide had HopUnit slow-down ticks of 5 ms each; the walk runs at 100 ms.
+        EXPECT_EQ(played.intervalAfterSlide, 10 + 5 * FrmBase->HopUnit);
+        EXPECT_EQ(played.walkInterval, 100);
+        EXPECT_EQ(jumperBottom(), ground());
+        EXPECT_EQ(jumper.y + jumper.height, ground());
+        EXPECT_TRUE(ShowsSprite(*FrmBase, 8));  // the final pose
+      }
+      EXPECT_EQ(hl::liveRegions(), 0);
+      EXPECT_EQ(hl::regionMisuse(), 0);
     }
-    EXPECT_EQ(hl::liveRegions(), 0);
-    EXPECT_EQ(hl::regionMisuse(), 0);
   }
 }
 

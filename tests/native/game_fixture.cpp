@@ -45,8 +45,8 @@ void GameTest::TearDown() {
   std::filesystem::remove_all(dir_);
 }
 
-void GameTest::resetDesktop() {
-  hl::reset();
+void GameTest::resetDesktop(const hl::ScreenSetup& screen) {
+  hl::reset(screen);
   hl::setExecutable(dir_.string(), "PKTN");
 }
 

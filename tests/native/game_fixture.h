@@ -25,7 +25,7 @@ class GameTest : public ::testing::Test {
   void TearDown() override;
 
   // A fresh desktop for the next row of a table, with the same profile folder.
-  void resetDesktop();
+  void resetDesktop(const hl::ScreenSetup& screen = {});
   // Starts PKTN; the landing board's random offset at start-up is r.
   void startGame(int r = 0);
   // The random offset the next attempt's landing board takes.
@@ -40,7 +40,10 @@ class GameTest : public ::testing::Test {
   // Plays an attempt from "wait0" up to the click that stops the gauge at n pixels.
   void launchWithGauge(int n);
 
-  static int px(int twips) { return twips / 15; }
+  // Twips in whole pixels of the screen the test set up (15 twips per pixel unless it chose
+  // another dpi), and the ground line there.
+  static int px(int twips) { return twips * hl::screen().dpi / 1440; }
+  static int ground() { return hl::screen().workArea.bottom; }
   static int gaugePixels() { return px(FrmMbox->Image1.width()); }
   static int jumperLeft() { return px(FrmBase->left()); }
   static int jumperBottom() { return px(FrmBase->top() + FrmBase->height()); }

@@ -53,17 +53,24 @@ TEST(PixelToTwip, SixteenBitCountsMultiplyInSinglePrecision) {
   EXPECT_EQ(PixelToTwipX(static_cast<std::int16_t>(-7)), -92);
 }
 
-TEST(GetGroundY, IsTheWorkAreasHeightWhereverTheTaskbarIs) {
-  hl::ScreenSetup bottom;
-  bottom.workArea = {0, 0, 1024, 740};
-  hl::ScreenSetup top;
-  top.workArea = {0, 28, 1024, 768};
-  for (int caption : {19, 23, 0}) {
-    bottom.captionHeight = top.captionHeight = caption;
-    hl::reset(bottom);
-    EXPECT_EQ(GetGroundY(), 11100) << "taskbar at the bottom, caption " << caption;
-    hl::reset(top);
-    EXPECT_EQ(GetGroundY(), 11100) << "taskbar at the top, caption " << caption;
+TEST(GetGroundY, IsTheWorkAreasBottomEdgeWhereverTheTaskbarIs) {
+  struct Taskbar {
+    const char* edge;
+    RECT workArea;
+    std::int32_t ground;
+  };
+  const Taskbar taskbars[] = {{"bottom", {0, 0, 1024, 740}, 11100},
+                              {"top", {0, 28, 1024, 768}, 11520},
+                              {"left", {60, 0, 1024, 768}, 11520}};
+  for (const Taskbar& taskbar : taskbars) {
+    hl::ScreenSetup screen;
+    screen.workArea = taskbar.workArea;
+    for (int caption : {19, 23, 0}) {
+      screen.captionHeight = caption;
+      hl::reset(screen);
+      EXPECT_EQ(GetGroundY(), taskbar.ground)
+          << "taskbar at the " << taskbar.edge << ", caption " << caption;
+    }
   }
   hl::ScreenSetup large = screenAt(120);
   large.workArea = {0, 0, 1024, 730};

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "rgn/mod_RGN_Data.h"
+#include "rgn/screen_units.h"
 #include "sprite_pictures.h"
 #include "toolkit/forms.h"
 #include "toolkit/headless/desktop.h"
@@ -82,6 +84,27 @@ TEST_F(SpriteWindow, EachSpriteTakesItsSizeOverEveryOther) {
     }
   }
   EXPECT_EQ(hl::liveRegions(), 0);
+}
+
+// The window takes its picture's pixels in the screen's twips, so at any dpi it fits the picture.
+TEST_F(SpriteWindow, AtAnyDpiTheWindowIsItsPicturesSize) {
+  for (int dpi : {120, 110, 144}) {
+    hl::ScreenSetup screen;
+    screen.dpi = dpi;
+    hl::reset(screen);
+    testSprite->move(0, 0);
+    testSprite->show();
+    for (int index = 0; index <= 8; ++index) {
+      SCOPED_TRACE("sprite " + std::to_string(index) + " at " + std::to_string(dpi) + " dpi");
+      SetRGNPicture(index, *testSprite, true);
+      const tk::Bitmap& picture = SpritePicture(index);
+      EXPECT_EQ(testSprite->width(), PixelToTwipX(picture.width));
+      EXPECT_EQ(testSprite->height(), PixelToTwipY(picture.height));
+      const auto state = *hl::window("TestSprite");
+      EXPECT_EQ(state.width, picture.width);
+      EXPECT_EQ(state.height, picture.height);
+    }
+  }
 }
 
 TEST_F(SpriteWindow, WithoutPaintTheShapeShowsOnlyTheBackground) {

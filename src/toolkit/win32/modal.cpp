@@ -2,6 +2,7 @@
 
 #include "toolkit/forms_internal.h"
 #include "toolkit/win32/message_pump.h"
+#include "toolkit/win32/modal_windows.h"
 #include "toolkit/win32/timer_service.h"
 #include "toolkit/win32/window.h"
 
@@ -21,29 +22,6 @@ void centreOnWorkArea(HWND hwnd) {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The program's other form windows, disabled for as long as the modal form is open.
-std::vector<HWND> disableOtherForms(HWND dialog) {
-  struct Search {
-    HWND dialog;
-    std::vector<HWND> disabled;
-  } search{dialog, {}};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(param);
-        wchar_t name[32] = {};
-        GetClassNameW(hwnd, name, 32);
-        if (hwnd != search.dialog && lstrcmpW(name, Window::className()) == 0 &&
-            IsWindowEnabled(hwnd)) {
-          EnableWindow(hwnd, FALSE);
-          search.disabled.push_back(hwnd);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.disabled;
-}
-
 }  // namespace
 
 void Window::runModal() {
@@ -52,7 +30,12 @@ void Window::runModal() {
   HWND dialog = hwnd();
   applyPendingChanges();
   centreOnWorkArea(dialog);
+  // The game's window the dialog came from: the one the menu was popped up over.
+  const HWND returnTo = activeForm();
   const std::vector<HWND> disabled = disableOtherForms(dialog);
+  // Kept by the window too: the form is unloaded inside the loop, and the windows must be
+  // enabled and the activation handed back before its window is destroyed.
+  modal_ = ModalState{true, disabled, returnTo};
   ShowWindow(dialog, SW_SHOW);
   SetForegroundWindow(dialog);
   if (HWND button = buttons_.defaultButton()) SetFocus(button);
@@ -67,8 +50,14 @@ void Window::runModal() {
     dispatch(message);
   }
   popModal(dialog);
-  for (HWND hwnd : disabled)
-    if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+  enableForms(disabled);
+}
+
+void Window::endModal() {
+  if (!modal_.open) return;
+  modal_.open = false;
+  enableForms(modal_.disabled);
+  returnActivation(hwnd_, modal_.returnTo);
 }
 
 }  // namespace tk::win32

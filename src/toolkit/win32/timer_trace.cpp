@@ -1,5 +1,7 @@
 #include "toolkit/win32/timer_trace.h"
 
+#ifdef PKTN_TICK_TRACE
+
 #include <algorithm>
 #include <cstdio>
 
@@ -80,3 +82,5 @@ void traceTimerTick(int intervalMs) {
 }
 
 }  // namespace tk::win32
+
+#endif  // PKTN_TICK_TRACE

@@ -13,7 +13,6 @@
 #include "toolkit/win32/message_pump.h"
 #include "toolkit/win32/native_picture.h"
 #include "toolkit/win32/popup_menu.h"
-#include "toolkit/win32/session_end.h"
 #include "toolkit/win32/text.h"
 
 namespace tk::win32 {
@@ -149,6 +148,7 @@ Window::~Window() {
   std::erase(pendingWindows(), this);
   std::erase(createdWindows(), this);
   if (!hwnd_) return;
+  endModal();
   // Unhooked first: the messages of the destruction must not reach a half-destroyed object.
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   DestroyWindow(hwnd_);
@@ -391,7 +391,7 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
-      if (wParam) endSession();
+      if (wParam) tk::endSession();
       return 0;
     case WM_NCDESTROY: {
       // Destroyed by someone else than this object: the form is unloaded with it.

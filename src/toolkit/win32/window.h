@@ -10,6 +10,8 @@
 // drawn there and then, only the part that changed, without the round of WM_PAINT.
 #pragma once
 
+#include <vector>
+
 #include "toolkit/backend.h"
 #include "toolkit/win32/button_set.h"
 #include "toolkit/win32/persistent_image.h"
@@ -53,6 +55,14 @@ class Window final : public backend::NativeWindow {
   bool framed() const;
   // Puts the window on the list of windows with a change waiting, or takes it off.
   void updatePending();
+  // A modal form going: the windows it disabled enabled again, the activation handed back.
+  void endModal();
+
+  struct ModalState {
+    bool open = false;
+    std::vector<HWND> disabled;
+    HWND returnTo = nullptr;
+  };
 
   Form& form_;
   PersistentImage image_;
@@ -63,6 +73,7 @@ class Window final : public backend::NativeWindow {
   bool movePending_ = false;
   POINT pendingPosition_{};
   RECT dirty_{};  // the part waiting to be repainted; empty for none
+  ModalState modal_;
 };
 
 // Makes the waiting moves and repaints of every window: called before each wait for messages

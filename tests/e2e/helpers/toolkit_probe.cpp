@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "toolkit/app.h"
 #include "toolkit/form.h"
@@ -270,6 +271,45 @@ void aWindowGoneWithAMoveWaiting() {
   tk::doEvents();
 }
 
+// A message box gives the activation back to the form it came from before it goes; destroyed
+// first, it would leave the system to activate some other window, here a plain window of
+// another class that stands in for another program's. OK is pressed from another thread.
+void aMessageBoxGivesTheActivationBack() {
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = DefWindowProcW;
+  cls.hInstance = GetModuleHandleW(nullptr);
+  cls.lpszClassName = L"ProbeNeighbour";
+  RegisterClassW(&cls);
+  HWND neighbour =
+      CreateWindowExW(0, cls.lpszClassName, L"neighbour", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500,
+                      300, 200, 100, nullptr, nullptr, cls.hInstance, nullptr);
+  tk::Form form(probeDesign("boxed"));
+  form.move(500 * 15, 250 * 15);
+  form.show();
+  SetForegroundWindow(form.hWnd());
+  pumpFor(200);
+  const bool activeBefore = GetForegroundWindow() == form.hWnd();
+  std::thread presser([] {
+    for (int i = 0; i < 500; ++i) {
+      if (HWND box = FindWindowW(L"#32770", L"probe box")) {
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+  tk::messageBox("OK is pressed for you", "probe box");
+  presser.join();
+  pumpFor(200);
+  const HWND foreground = GetForegroundWindow();
+  report("a-message-box-gives-the-activation-back",
+         activeBefore && foreground == form.hWnd() && IsWindowEnabled(form.hWnd()),
+         std::string(activeBefore ? "" : "the form was not active before the box; ") +
+             (foreground == neighbour ? "the other window has the activation" : "") +
+             (IsWindowEnabled(form.hWnd()) ? "" : "; the form is disabled"));
+  DestroyWindow(neighbour);
+}
+
 }  // namespace
 
 int main() {
@@ -282,6 +322,7 @@ int main() {
   aFormReadiedWhileHidden();
   clsFillsWithTheBackColour();
   aWindowGoneWithAMoveWaiting();
+  aMessageBoxGivesTheActivationBack();
   std::printf("done\n");
   return failures;
 }
