@@ -42,7 +42,6 @@ ACCEPTED = {
 }
 
 BLANKS = b" \t\v\f\x1a\r\n"
-BLANKS_1252 = BLANKS + b"\xa0"  # no-break space is a blank in code page 1252
 UTF8_MARK = b"\xef\xbb\xbf"
 
 
@@ -73,10 +72,9 @@ def entries(data, nul_cut):
     empty section name opens no section."""
     if data is None:
         return None
-    blanks = BLANKS_1252
+    blanks = BLANKS
     if data.startswith(UTF8_MARK):
         data = data[len(UTF8_MARK) :]
-        blanks = BLANKS
     upto_nul = lambda text: text.split(b"\0")[0]  # noqa: E731
     tail = (lambda text: text.rstrip(blanks)) if nul_cut else (lambda text: text)
     sections = [[None, []]]

@@ -237,8 +237,8 @@ bool ReplaceFile(const fs::path& path, std::string_view bytes) {
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool done = ::fchmod(fd, mode) == 0;
-  // Only root may give the file back to its owner; for anyone else it is theirs already.
   if (done && exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // Only root may give the file back to another owner; anyone else owns it already.
   }
   done = done && WriteAll(fd, bytes);
   done = ::close(fd) == 0 && done;
