@@ -174,13 +174,17 @@ def compare(windows, native):
     return accepted, failures, operations
 
 
-def run(args, out_path, env=None, cwd=None):
+def start(args, out_path, env=None, cwd=None):
     with open(out_path, "wb") as out, open(str(out_path) + ".err", "wb") as err:
-        code = subprocess.run(
-            args, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out, stderr=err, timeout=1200
-        ).returncode
+        process = subprocess.Popen(args, env=env, cwd=cwd, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+    return process, out_path
+
+
+def finish(started):
+    process, out_path = started
+    code = process.wait(timeout=1200)
     if code != 0:
-        sys.exit(f"{args[0]} ended with {code}: {Path(str(out_path) + '.err').read_text(errors='replace')}")
+        sys.exit(f"{process.args[0]} ended with {code}: {Path(str(out_path) + '.err').read_text(errors='replace')}")
 
 
 def main():
@@ -198,18 +202,21 @@ def main():
     (work / "native").mkdir()
     prefix = work / "wineprefix"
     subprocess.run(["cp", "-a", str(base_prefix()), str(prefix)], check=True, timeout=300)
+    native_run = start([options.native, str(work / "native"), options.seed, options.cases], work / "native.out")
     try:
         # A console program of kernel32 calls only: no display is needed.
-        run(
-            ["wine", options.windows, "Z:" + str(work / "windows"), options.seed, options.cases],
-            work / "windows.out",
-            env=wine_env(prefix),
-            cwd=work,
+        finish(
+            start(
+                ["wine", options.windows, "Z:" + str(work / "windows"), options.seed, options.cases],
+                work / "windows.out",
+                env=wine_env(prefix),
+                cwd=work,
+            )
         )
     finally:
         stop_wine(prefix)
         shutil.rmtree(prefix, ignore_errors=True)
-    run([options.native, str(work / "native"), options.seed, options.cases], work / "native.out")
+        finish(native_run)
 
     windows, native = parse(work / "windows.out"), parse(work / "native.out")
     accepted, failures, operations = compare(windows, native)
