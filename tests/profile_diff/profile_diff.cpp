@@ -184,6 +184,7 @@ File GameFile(Random& random) {
     if (i + 1 < lines.size() || random.percent(80)) file.bytes += end;
   }
   if (fault == 4) file.bytes += "\x1A";
+  if (fault == 5) file.bytes.insert(0, "\xEF\xBB\xBF");  // saved as UTF-8 by an editor
   file.tags = "game=1 fault=" + std::to_string(fault) + " end=" + Escape(end);
   file.sections = {"Data"};
   for (int n = 1; n <= 5; ++n) file.keys.push_back("HISCORE" + std::to_string(n));
