@@ -196,18 +196,19 @@ def main():
     parser.add_argument("--cases", default="4000")
     options = parser.parse_args()
 
+    windows_exe, native_exe = str(Path(options.windows).resolve()), str(Path(options.native).resolve())
     work = Path(options.work).resolve()
     shutil.rmtree(work, ignore_errors=True)
     (work / "windows").mkdir(parents=True)
     (work / "native").mkdir()
     prefix = work / "wineprefix"
     subprocess.run(["cp", "-a", str(base_prefix()), str(prefix)], check=True, timeout=300)
-    native_run = start([options.native, str(work / "native"), options.seed, options.cases], work / "native.out")
+    native_run = start([native_exe, str(work / "native"), options.seed, options.cases], work / "native.out")
     try:
         # A console program of kernel32 calls only: no display is needed.
         finish(
             start(
-                ["wine", options.windows, "Z:" + str(work / "windows"), options.seed, options.cases],
+                ["wine", windows_exe, "Z:" + str(work / "windows"), options.seed, options.cases],
                 work / "windows.out",
                 env=wine_env(prefix),
                 cwd=work,
