@@ -7,6 +7,7 @@ must moreover differ from the one before the write in the written line alone.
 
 Wine runs with its default ANSI code page 1252, where every byte is one character and maps back
 to itself, so Shift-JIS and UTF-8 text compare byte for byte, as the ANSI calls hand it over.
+Files with a UTF-8 mark, which the real calls convert from UTF-8, hold ASCII only.
 """
 
 import argparse
@@ -184,7 +185,8 @@ def finish(started):
     process, out_path = started
     code = process.wait(timeout=1200)
     if code != 0:
-        sys.exit(f"{process.args[0]} ended with {code}: {Path(str(out_path) + '.err').read_text(errors='replace')}")
+        errors = Path(str(out_path) + ".err").read_text(errors="replace")
+        sys.exit(f"{process.args[0]} ended with {code}: {errors}")
 
 
 def main():
@@ -196,7 +198,8 @@ def main():
     parser.add_argument("--cases", default="4000")
     options = parser.parse_args()
 
-    windows_exe, native_exe = str(Path(options.windows).resolve()), str(Path(options.native).resolve())
+    windows_exe = str(Path(options.windows).resolve())
+    native_exe = str(Path(options.native).resolve())
     work = Path(options.work).resolve()
     shutil.rmtree(work, ignore_errors=True)
     (work / "windows").mkdir(parents=True)
