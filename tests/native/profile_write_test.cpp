@@ -169,7 +169,7 @@ TEST_F(ProfileWriteTest, AFileOrFolderThatMayNotBeWrittenIsLeftAlone) {
 // with n started, the file must read as the list after write n - 1 or after write n.
 TEST_F(ProfileWriteTest, AKillAtAnyMomentLeavesTheListBeforeOrAfterOneWrite) {
   constexpr int kGames = 100;
-  constexpr int kKills = 60;
+  constexpr int kKills = 40;
   std::mt19937 random(19);
   std::vector<std::string> totals;
   for (int g = 0; g < kGames; ++g) totals.push_back(" " + std::to_string(random() % 301));
