@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "score/high_scores.h"
 #include "score/profile_path.h"
@@ -119,16 +120,93 @@ TEST_F(ProfileFileTest, WritingChangesOneLineAndKeepsTheRest) {
             "HISCORE1=new\n"
             "Junk line\n"
             "HISCORE1=second of the same name\n"
+            "HISCORE4=four\r\n"
             "HISCORE5=five\r\n"
             "\n"
             "[data]\n"
-            "HISCORE4=four\n"
+            "HISCORE4=in a section of the same name\n"
             "[Last]\n"
             "x=1\r\n"
             "[Fresh]\r\n"
             "k=v\r\n");
   EXPECT_EQ(ReadIni("Other", "HISCORE1"), "not ours");
   EXPECT_EQ(ReadIni("Data", "HISCORE1"), "new");
+  EXPECT_EQ(ReadIni("Data", "HISCORE4"), "four");
+}
+
+// Files an old editor, a transfer or another program may leave: read as the real calls read
+// them, and written where they would write.
+TEST_F(ProfileFileTest, ReadsAndWritesLinesAsTheRealCalls) {
+  using namespace std::string_literals;
+  struct Row {
+    const char* name;
+    std::string before;
+    std::vector<std::string> places;  // HISCORE1 to HISCORE5 as the game reads them
+    std::string written;              // the file after HISCORE2 is written as "new"
+  };
+  const std::string r = "300,,2026/01/01 03:04:05";
+  const Row rows[] = {
+      {"lone CR line ends",
+       "[Data]\rHISCORE1=" + r + "\rHISCORE3=3\r",
+       {r, "", "3", "", ""},
+       "[Data]\rHISCORE1=" + r + "\rHISCORE3=3\rHISCORE2=new\r\n"},
+      {"one stray CR in a CRLF file",
+       "[Data]\r\nHISCORE1=" + r + "\rHISCORE2=2\r\nHISCORE3=3\r\n",
+       {r, "2", "3", "", ""},
+       "[Data]\r\nHISCORE1=" + r + "\rHISCORE2=new\r\nHISCORE3=3\r\n"},
+      {"CR before the line end",
+       "[Data]\r\nHISCORE1=" + r + "\r\r\nHISCORE2=2\r\r\n",
+       {r, "2", "", "", ""},
+       "[Data]\r\nHISCORE1=" + r + "\r\r\nHISCORE2=new\r\r\n"},
+      {"blank lines after a key",
+       "[Data]\nHISCORE1=1\n\n\n[Other]\n",
+       {"1", "", "", "", ""},
+       "[Data]\nHISCORE1=1\nHISCORE2=new\r\n\n\n[Other]\n"},
+      {"form feed, vertical tab and ^Z are blanks",
+       "[Data]\f\r\n\vHISCORE1\v=\f" + r + "\f\r\n\x1AHISCORE2=2\x1A",
+       {r, "2", "", "", ""},
+       "[Data]\f\r\n\vHISCORE1\v=\f" + r + "\f\r\nHISCORE2=new"},
+      {"only the first section of a name counts",
+       "[Data]\r\nHISCORE1=" + r + "\r\n[Other]\r\n[DATA]\r\nHISCORE1=x\r\nHISCORE2=x\r\n",
+       {r, "", "", "", ""},
+       "[Data]\r\nHISCORE1=" + r +
+           "\r\nHISCORE2=new\r\n[Other]\r\n[DATA]\r\nHISCORE1=x\r\n"
+           "HISCORE2=x\r\n"},
+      {"UTF-8 mark before the first section",
+       "\xEF\xBB\xBF[Data]\r\nHISCORE1=" + r + "\r\n",
+       {r, "", "", "", ""},
+       "\xEF\xBB\xBF[Data]\r\nHISCORE1=" + r + "\r\nHISCORE2=new\r\n"},
+      {"a NUL ends a name or value",
+       "[Data]\r\nHISCORE1=1\0junk\r\nHISCORE2\0x=2\r\n"s,
+       {"1", "2", "", "", ""},
+       "[Data]\r\nHISCORE1=1\0junk\r\nHISCORE2=new\r\n"s},
+      {"blanks inside the brackets",
+       "[ Data\t]\r\nHISCORE2=2\r\n",
+       {"", "2", "", "", ""},
+       "[ Data\t]\r\nHISCORE2=new\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dir.write("PKTN.ini", row.before);
+    for (int n = 1; n <= 5; ++n)
+      EXPECT_EQ(ReadIni("Data", "HISCORE" + std::to_string(n)), row.places[n - 1]) << n;
+    WriteIni("Data", "HISCORE2", "new");
+    EXPECT_EQ(dir.read("PKTN.ini"), row.written);
+    EXPECT_EQ(ReadIni("Data", "HISCORE2"), "new");
+  }
+}
+
+// The real calls take the section and key given with the blanks around them dropped.
+TEST_F(ProfileFileTest, NamesGivenWithBlanksFindTheirEntry) {
+  dir.write("PKTN.ini", "[Data]\r\nHISCORE1=one\r\n");
+  char buffer[16] = "";
+  EXPECT_EQ(GetPrivateProfileStringA(" Data\t", "\tHISCORE1 ", nullptr, buffer, 16, path().c_str()),
+            3u);
+  EXPECT_EQ(std::string(buffer), "one");
+  EXPECT_EQ(WritePrivateProfileStringA(" Data", "HISCORE1\t", "two", path().c_str()), TRUE);
+  EXPECT_EQ(dir.read("PKTN.ini"), "[Data]\r\nHISCORE1=two\r\n");
+  EXPECT_EQ(WritePrivateProfileStringA("\tNew ", " K ", "v", path().c_str()), TRUE);
+  EXPECT_EQ(dir.read("PKTN.ini"), "[Data]\r\nHISCORE1=two\r\n[New]\r\nK=v\r\n");
 }
 
 // The calls themselves, as Windows returns them.
