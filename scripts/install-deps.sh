@@ -1,26 +1,80 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, the Debian packages that building, playing and testing PKTN
-# need, and only those that are missing. Uses sudo when not run as root.
+# Usage: scripts/install-deps.sh [--list | --dry-run] [SET]...
+#
+# Installs, with apt-get, the Debian packages of the sets named, and only those that are
+# missing; uses sudo when not run as root. With no set it installs all of them.
+#   native    build and run build/x11/PKTN
+#   windows   cross-build PKTN.exe and run it under Wine
+#   desktop   the private virtual desktop with its taskbar and screenshot, for playing with
+#             no display
+#   test, all everything: both programs and every test
+# --list prints the packages of the sets, one a line; --dry-run prints those of them that are
+# missing, which it would install; neither installs anything.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
-packages=(
-  cmake ninja-build g++ clang libgtest-dev googletest libbenchmark-dev python3
-  g++-mingw-w64-x86-64                                # cross compiler for PKTN.exe
-  wine wine64 fonts-wine                              # runs PKTN.exe; Marlett for its frames
-  xvfb icewm x11-utils x11-xserver-utils xdotool      # a virtual desktop with a taskbar
-  imagemagick                                         # screenshots
-  fonts-ipafont                                       # Japanese glyphs for Wine and build/x11/PKTN
-  pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev  # build/x11/PKTN
-  fonts-liberation2                                   # the Latin faces of build/x11/PKTN
-  python3-xlib                                        # shapes read back in the end-to-end tests
-)
+# The sets a package belongs to, a colon, the packages, and what they are for. The test set
+# takes every line.
+table='
+native windows:  cmake ninja-build g++                          # building either program
+native:          pkg-config libx11-dev libxext-dev libxft-dev   # build/x11/PKTN
+native:          libfontconfig-dev libfreetype-dev              #   its text, through Xft
+native windows:  fonts-ipafont                                  # Japanese glyphs of both programs
+native:          fonts-liberation2                              # the Latin faces of build/x11/PKTN
+windows:         g++-mingw-w64-x86-64                           # cross compiler for PKTN.exe
+windows:         wine wine64 fonts-wine                         # runs PKTN.exe; Marlett for its frames
+desktop:         python3 xvfb icewm x11-utils x11-xserver-utils # a virtual desktop with a taskbar
+desktop:         imagemagick                                    # screenshots
+test:            clang                                          # the fuzz build
+test:            libgtest-dev googletest libbenchmark-dev       # native tests and benchmarks
+test:            xdotool python3-xlib                           # end-to-end input; shapes read back
+'
+
+mode=install
+case "${1:-}" in
+  --list) mode=list && shift ;;
+  --dry-run) mode=dry-run && shift ;;
+esac
+[[ $# -gt 0 ]] || set -- all
+for set in "$@"; do
+  case "$set" in
+    native | windows | desktop | test | all) ;;
+    *)
+      echo "error: unknown set '$set' (native, windows, desktop, test or all)" >&2
+      exit 1
+      ;;
+  esac
+done
+
+packages=()
+while IFS= read -r line; do
+  line="${line%%#*}"
+  [[ "$line" == *:* ]] || continue
+  sets=" ${line%%:*} test all "
+  for set in "$@"; do
+    if [[ "$sets" == *" $set "* ]]; then
+      for package in ${line#*:}; do
+        [[ " ${packages[*]} " == *" $package "* ]] || packages+=("$package")
+      done
+      break
+    fi
+  done
+done <<<"$table"
+
+if [[ $mode == list ]]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do
   status="$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)"
   [[ "$status" == installed ]] || missing+=("$package")
 done
+if [[ $mode == dry-run ]]; then
+  [[ ${#missing[@]} -eq 0 ]] || printf '%s\n' "${missing[@]}"
+  exit 0
+fi
 if [[ ${#missing[@]} -eq 0 ]]; then
   exit 0
 fi

@@ -80,8 +80,10 @@ pktn_wine_stop() (
   wineserver -w </dev/null >/dev/null 2>&1 || true
 )
 
+# pktn_install_deps [SET]...: installs the missing packages of the sets (default: all of them;
+# scripts/install-deps.sh names the sets).
 pktn_install_deps() {
-  bash "$PKTN_ROOT/scripts/install-deps.sh"
+  bash "$PKTN_ROOT/scripts/install-deps.sh" "$@"
 }
 
 # pktn_configure DIR CMAKE-ARGS...: configures a build tree of the repository.

@@ -1,6 +1,7 @@
-"""Plays PKTN.exe on a private virtual desktop (Xvfb with IceWM and its taskbar), for a
-machine with no display: waits until the game's windows are up, saves a screenshot of
-the desktop, then stops the game and the desktop (nobody could play on it)."""
+"""Plays PKTN on a private virtual desktop (Xvfb with IceWM and its taskbar), for a machine
+with no display: starts the native build/x11/PKTN, or PKTN.exe under Wine in the prefix
+given, waits until the game's windows are up, saves a screenshot of the desktop, then stops
+the game and the desktop (nobody could play on it)."""
 
 import argparse
 import sys
@@ -13,24 +14,30 @@ import harness  # noqa: E402
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--exe", required=True, type=Path)
-    parser.add_argument("--prefix", required=True, help="a booted Wine prefix")
+    parser.add_argument("--exe", required=True, type=Path, help="build/x11/PKTN or PKTN.exe")
+    parser.add_argument("--prefix", help="a booted Wine prefix, for PKTN.exe")
     parser.add_argument("--shot", required=True, type=Path, help="where the screenshot goes")
     options = parser.parse_args()
     exe = options.exe.resolve()
+    native = harness.is_native(exe)
+    if not native and not options.prefix:
+        parser.error("PKTN.exe runs under Wine: --prefix is needed")
     processes = harness.Processes()
     with tempfile.TemporaryDirectory(prefix="pktn-play-") as workdir:
         try:
             display = harness.Display(workdir, processes)
-            env = harness.wine_env(options.prefix, display.name)
-            game = processes.start(
-                ["wine", str(exe)], env=env, log_path=Path(workdir) / "wine.log", cwd=exe.parent
-            )
+            if native:
+                command, env, log = [str(exe)], display.env, "program.log"
+            else:
+                env = harness.wine_env(options.prefix, display.name)
+                command, log = ["wine", str(exe)], "wine.log"
+            game = processes.start(command, env=env, log_path=Path(workdir) / log, cwd=exe.parent)
             boards = {harness.WINDOW_SIZES["FrmDisp"], harness.WINDOW_SIZES["frmPow"]}
 
             def boards_shown():
                 if game.poll() is not None:
-                    raise harness.CheckFailed(f"PKTN.exe ended (exit code {game.returncode})")
+                    said = (Path(workdir) / log).read_text(errors="replace").strip()
+                    raise harness.CheckFailed(f"{exe.name} ended (exit code {game.returncode}): {said}")
                 shown = {(w.width, w.height) for w in display.program_windows(exe.name)}
                 return boards <= shown
 
@@ -40,7 +47,8 @@ def main():
         except harness.CheckFailed as failure:
             sys.exit(f"error: {failure}")
         finally:
-            harness.stop_wine(options.prefix)
+            if not native:
+                harness.stop_wine(options.prefix)
             processes.stop_all()
 
 

@@ -6,7 +6,13 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-pktn_install_deps
+pktn_install_deps test
+# What scripts/play.sh installs for the native game must stay free of Wine, the cross compiler
+# and the test tools.
+if bash "$PKTN_ROOT/scripts/install-deps.sh" --list native desktop |
+  grep -Ex 'wine.*|fonts-wine|.*mingw.*|clang.*|googletest|libgtest-dev|libbenchmark-dev'; then
+  pktn_die "the native set of scripts/install-deps.sh names the packages above"
+fi
 pktn_build_win
 pktn_build_x11
 pktn_build_native "$PKTN_BUILD/win/PKTN.exe" "$PKTN_BUILD/x11/PKTN"
