@@ -274,7 +274,18 @@ class NativeGame(Game):
         )
 
     def run_helper(self, name, *args, timeout=120):
-        raise CheckFailed(f"the helper {name}.exe runs under Wine only, not beside a native program")
+        """Runs a native helper built beside the program on this game's display; returns its
+        exit code and its output."""
+        helper = Path(self.options.exe).with_name(name)
+        check(helper.is_file(), f"no {helper}: build it with the native program")
+        done = subprocess.run(
+            [str(helper), *map(str, args)],
+            env=self.env,
+            stdin=subprocess.DEVNULL,
+            capture_output=True,
+            timeout=timeout,
+        )
+        return done.returncode, done.stdout.decode("utf-8")
 
 
 def is_native(exe):
