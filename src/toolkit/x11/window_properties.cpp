@@ -73,6 +73,14 @@ void describeWindow(::Window window, const FormDesign& design, int x, int y, int
   if (!design.taskbarButton)
     setCardinals(window, c.atoms.netWmState, XA_ATOM,
                  {static_cast<long>(c.atoms.netWmStateSkipTaskbar)});
+  // A fixed dialog: moved and closed, never resized, minimised or maximised.
+  if (design.border == Border::FixedDialog) {
+    constexpr long kFunctionsAndDecorations = 1 | 2, kMove = 4, kClose = 32;
+    constexpr long kBorder = 2, kTitle = 8, kMenu = 16;
+    const Atom motif = XInternAtom(c.display, "_MOTIF_WM_HINTS", 0);
+    setCardinals(window, motif, motif,
+                 {kFunctionsAndDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0});
+  }
   if (const std::vector<long> icon = iconCardinals(design.iconId); !icon.empty())
     setCardinals(window, c.atoms.netWmIcon, XA_CARDINAL, icon);
 }
