@@ -67,7 +67,8 @@ class Level {
                             static_cast<unsigned>(height_), 0, c.depth, InputOutput, c.visual,
                             CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
     FormDesign design;
-    describeWindow(window_, design, x_, y_, width_, height_);
+    design.caption.clear();  // untitled, as a system menu's window is
+    describeWindow(window_, design, width_, height_);
     paint();
     XMapRaised(c.display, window_);
   }

@@ -100,7 +100,7 @@ void FormWindow::realise() {
       XCreateWindow(c.display, c.root, x_, y_, static_cast<unsigned>(std::max(width_, 1)),
                     static_cast<unsigned>(std::max(height_, 1)), 0, c.depth, InputOutput, c.visual,
                     CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
-  describeWindow(xid_, form_.design(), x_, y_, width_, height_);
+  describeWindow(xid_, form_.design(), width_, height_);
   applyShape();
 }
 

@@ -49,10 +49,7 @@ void fixFramedSize(::Window window, int width, int height) {
   XFree(hints);
 }
 
-void describeWindow(::Window window, const FormDesign& design, int x, int y, int width,
-                    int height) {
-  (void)x;
-  (void)y;
+void describeWindow(::Window window, const FormDesign& design, int width, int height) {
   Connection& c = connection();
   std::string title = exeTitle();
   XClassHint classHint{title.data(), title.data()};
