@@ -188,10 +188,13 @@ bool pressKey(KeySym key, MenuItem*& chosen) {
   MenuItem* item = lit >= 0 ? level.parent().children()[static_cast<std::size_t>(lit)] : nullptr;
   switch (key) {
     case XK_Down:
-    case XK_Up:
-      level.highlight(
-          nextItem(level, lit < 0 && key == XK_Down ? -1 : lit, key == XK_Down ? 1 : -1));
+    case XK_Up: {
+      // With nothing lit yet, Down lights the first item and Up the last.
+      const int count = static_cast<int>(level.parent().children().size());
+      const int from = lit >= 0 ? lit : key == XK_Down ? -1 : count;
+      level.highlight(nextItem(level, from, key == XK_Down ? 1 : -1));
       return true;
+    }
     case XK_Right:
     case XK_Return:
     case XK_KP_Enter:
