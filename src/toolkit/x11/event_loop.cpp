@@ -19,8 +19,10 @@ namespace tk::x11 {
 
 bool nextEvent(XEvent& event, bool runTicks) {
   Display* d = display();
-  std::vector<pollfd> fds;
-  std::vector<Timer*> owners;
+  // Kept from wait to wait, so that a tick allocates nothing to wait for the next one. A loop
+  // inside a tick (a menu's, a dialog's) uses them too: nothing here looks at them after a tick.
+  static auto& fds = *new std::vector<pollfd>;
+  static auto& owners = *new std::vector<Timer*>;
   for (;;) {
     paintPendingWindows();
     if (XPending(d) > 0) {  // flushes the requests waiting in the buffer
