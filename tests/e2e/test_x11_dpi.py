@@ -5,7 +5,6 @@ x 0 with its bottom edge two pixels below the taskbar's top edge."""
 
 import shutil
 import subprocess
-import sys
 import tempfile
 from pathlib import Path
 
@@ -47,20 +46,13 @@ def board_at(dpi, size):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
-def main():
-    passed = failed = 0
-    for dpi, size in CASES:
-        name = f"at {dpi} Xft.dpi" if dpi else "without Xft.dpi"
-        try:
-            board_at(dpi, size)
-            passed += 1
-            log(f"PASS {name}")
-        except harness.CheckFailed as failure:
-            failed += 1
-            log(f"FAIL {name}: {failure}")
-    log(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
-
-
 if __name__ == "__main__":
-    main()
+    harness.main_without_game(
+        [
+            (
+                f"at {dpi} Xft.dpi" if dpi else "without Xft.dpi",
+                lambda dpi=dpi, size=size: board_at(dpi, size),
+            )
+            for dpi, size in CASES
+        ]
+    )

@@ -12,8 +12,9 @@ from harness import check, log, wait_for
 
 
 def check_ends_within_a_second(game, act, how):
-    started = time.monotonic()
+    # Timed from the moment the act is done: the X server may take its time to end.
     act()
+    started = time.monotonic()
     wait_for(lambda: not game.running(), 10, interval=0.01, what=f"{how} to end the program")
     took = time.monotonic() - started
     code = game.process.returncode
@@ -35,7 +36,9 @@ def signal_in_mid_hop(sig):
         )
         check(code == 0, f"the program ended with exit status {code} after {sig.name}, not 0")
         wait_for(
-            lambda: not [w for w in game.display.tree() if game.exe.name.lower() in w.wm_class.lower()],
+            lambda: not [
+                w for w in game.display.tree() if game.exe.name.lower() in w.wm_class.lower()
+            ],
             timeout=5,
             what="the program's windows to leave the display",
         )

@@ -36,6 +36,9 @@ void watchForSessionEnd() {
   if (sigprocmask(SIG_BLOCK, &signals, nullptr) == 0)
     descriptor = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
   XSetIOErrorHandler(onConnectionLost);
+  // A write to a server that has gone then fails, and Xlib calls the handler above, instead of
+  // the signal of a broken pipe ending the process with nothing unloaded.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 int sessionEndDescriptor() {
