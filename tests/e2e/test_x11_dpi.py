@@ -1,7 +1,8 @@
 """The native program takes the screen's dots per inch from the X resource Xft.dpi, as the
 desktop's settings set it, and 96 where it is not set: at 120 dpi, 12 twips to the pixel,
-the run-up board's window is 4500 / 12 pixels wide and 240 / 12 high, and still stands at
-x 0 with its bottom edge two pixels below the taskbar's top edge."""
+the bubble's window, sized in twips, is 1770 / 12 pixels wide and 735 / 12 high, while the
+run-up board keeps its picture's 300 x 16 pixels and still stands at x 0 with its bottom
+edge two pixels below the taskbar's top edge."""
 
 import shutil
 import subprocess
@@ -11,10 +12,12 @@ from pathlib import Path
 import harness
 from harness import Display, Processes, check, log, wait_for
 
-CASES = ((None, (300, 16)), (120, (375, 20)))
+BOARD = (300, 16)
+# The bubble's size in pixels at each setting.
+CASES = ((None, (118, 49)), (120, (148, 61)))
 
 
-def board_at(dpi, size):
+def bubble_and_board_at(dpi, size):
     processes = Processes()
     workdir = Path(tempfile.mkdtemp(prefix="pktn-dpi-"))
     try:
@@ -31,12 +34,14 @@ def board_at(dpi, size):
         processes.start([str(exe)], env=display.env, log_path=workdir / "program.log", cwd=game)
         ground = display.workarea[1] + display.workarea[3]
 
-        def board():
+        def sized(size):
             found = [w for w in display.program_windows(exe.name) if (w.width, w.height) == size]
             return found[0] if len(found) == 1 else None
 
-        shown = wait_for(board, what=f"a window of {size[0]}x{size[1]} at {dpi or 'no'} Xft.dpi")
-        log(f"at {dpi or 'no'} Xft.dpi the run-up board is {shown}")
+        setting = f"{dpi or 'no'} Xft.dpi"
+        bubble = wait_for(lambda: sized(size), what=f"a bubble of {size[0]}x{size[1]} at {setting}")
+        shown = wait_for(lambda: sized(BOARD), what=f"a run-up board of 300x16 at {setting}")
+        log(f"at {setting} the bubble is {bubble} and the run-up board {shown}")
         check(
             (shown.x, shown.bottom) == (0, ground + 2),
             f"the run-up board {shown} does not stand at x=0 with its bottom at y={ground + 2}",
@@ -51,7 +56,7 @@ if __name__ == "__main__":
         [
             (
                 f"at {dpi} Xft.dpi" if dpi else "without Xft.dpi",
-                lambda dpi=dpi, size=size: board_at(dpi, size),
+                lambda dpi=dpi, size=size: bubble_and_board_at(dpi, size),
             )
             for dpi, size in CASES
         ]
