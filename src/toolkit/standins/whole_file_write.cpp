@@ -61,8 +61,11 @@ bool standin::detail::replaceWholeFile(const fs::path& path, std::string_view by
     ::umask(mode);
     mode = 0666 & ~mode;
   }
-  std::string temporary =
-      (file->parent_path() / ("." + file->filename().string() + ".XXXXXX")).string();
+  // Appended piece by piece: GCC 12 at -O3 warns falsely of overlapping copies in "." + name.
+  std::string leaf = ".";
+  leaf += file->filename().string();
+  leaf += ".XXXXXX";
+  std::string temporary = (file->parent_path() / leaf).string();
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool done = ::fchmod(fd, mode) == 0;

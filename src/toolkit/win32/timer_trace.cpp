@@ -1,24 +1,18 @@
-#include "toolkit/win32/timer_trace.h"
+// The tick trace's file and clock on Windows: the performance counter, paired in the first line
+// with the Unix time.
+#include "toolkit/tick_trace.h"
 
 #ifdef PKTN_TICK_TRACE
 
-#include <algorithm>
 #include <cstdio>
 
 #include "toolkit/win32/performance_clock.h"
 #include "winapi.h"
 
-namespace tk::win32 {
+namespace tk::tick_trace {
 
 namespace {
 
-void writeLine(HANDLE file, const char* text, int length) {
-  DWORD written = 0;
-  WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
-}
-
-// The file is opened at the first event. Its first line pairs the performance counter with the
-// Unix time, so that a reader can place the ticks beside its own clock.
 HANDLE traceFile() {
   static const HANDLE file = [] {
     wchar_t path[MAX_PATH];
@@ -33,54 +27,30 @@ HANDLE traceFile() {
         (static_cast<long long>(wall.dwHighDateTime) << 32 | wall.dwLowDateTime) / 10;
     const long long unixMicroseconds = since1601 - 11644473600LL * 1000000;
     char line[64];
-    const int n =
-        std::snprintf(line, sizeof line, "clock %lld %lld\n", nowMicroseconds(), unixMicroseconds);
-    writeLine(opened, line, n);
+    const int n = std::snprintf(line, sizeof line, "clock %lld %lld\n", win32::nowMicroseconds(),
+                                unixMicroseconds);
+    DWORD written = 0;
+    WriteFile(opened, line, static_cast<DWORD>(n), &written, nullptr);
     return opened;
   }();
   return file;
 }
 
-// Lines wait here until the program next waits itself, so that writing them takes nothing from
-// the tick they time.
-struct Pending {
-  static constexpr int kLine = 64;   // room for the longest line and its terminating zero
-  static constexpr int kLines = 64;  // far more than come between two waits of the loop
-  char text[kLines * kLine];
-  int length = 0;
-};
-
-Pending& pending() {
-  static Pending lines;
-  return lines;
-}
-
-void trace(const char* what, int intervalMs) {
-  if (traceFile() == INVALID_HANDLE_VALUE) return;
-  Pending& lines = pending();
-  if (lines.length > static_cast<int>(sizeof lines.text) - Pending::kLine) flushTimerTrace();
-  const int n = std::snprintf(lines.text + lines.length, Pending::kLine, "%s %lld %d\n", what,
-                              nowMicroseconds(), intervalMs);
-  lines.length += std::clamp(n, 0, Pending::kLine - 1);
-}
-
 }  // namespace
 
-void flushTimerTrace() {
-  Pending& lines = pending();
-  if (lines.length == 0) return;
-  writeLine(traceFile(), lines.text, lines.length);
-  lines.length = 0;
+bool openFile() {
+  return traceFile() != INVALID_HANDLE_VALUE;
 }
 
-void traceTimerStart(int intervalMs) {
-  trace("start", intervalMs);
+long long microseconds() {
+  return win32::nowMicroseconds();
 }
 
-void traceTimerTick(int intervalMs) {
-  trace("tick", intervalMs);
+void write(const char* text, int length) {
+  DWORD written = 0;
+  WriteFile(traceFile(), text, static_cast<DWORD>(length), &written, nullptr);
 }
 
-}  // namespace tk::win32
+}  // namespace tk::tick_trace
 
 #endif  // PKTN_TICK_TRACE

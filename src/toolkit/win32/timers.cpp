@@ -34,9 +34,9 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/tick_trace.h"
 #include "toolkit/win32/performance_clock.h"
 #include "toolkit/win32/timer_service.h"
-#include "toolkit/win32/timer_trace.h"
 #include "toolkit/win32/window.h"
 
 namespace tk::win32 {

@@ -10,8 +10,8 @@
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
 #include "toolkit/forms_internal.h"
+#include "toolkit/tick_trace.h"
 #include "toolkit/x11/session_end.h"
-#include "toolkit/x11/timer_trace.h"
 #include "toolkit/x11/timers.h"
 #include "toolkit/x11/window.h"
 
@@ -88,7 +88,7 @@ int runMessageLoop() {
 }
 
 [[noreturn]] void endProcess(int exitCode) {
-  x11::flushTimerTrace();
+  flushTimerTrace();
   if (x11::connected() && !x11::connectionLost()) XFlush(x11::display());
   _exit(exitCode);
 }

@@ -18,7 +18,7 @@
 #include <ctime>
 
 #include "toolkit/backend.h"
-#include "toolkit/x11/timer_trace.h"
+#include "toolkit/tick_trace.h"
 
 namespace tk::x11 {
 
