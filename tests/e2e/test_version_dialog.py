@@ -40,7 +40,10 @@ def version_dialog_opens_centred_without_a_taskbar_button(game):
     menus.wait_closed(game)
     x, y, width, height = game.workarea
     left, right, top, bottom = frame(game, dialog)
-    centre = (dialog.x + (right - left + dialog.width) / 2, dialog.y + (bottom - top + dialog.height) / 2)
+    centre = (
+        dialog.x + (right - left + dialog.width) / 2,
+        dialog.y + (bottom - top + dialog.height) / 2,
+    )
     check(
         abs(centre[0] - (x + width / 2)) <= 1 and abs(centre[1] - (y + height / 2)) <= 1,
         f"the dialog {dialog} has its centre at {centre}, not at the work area's centre "
