@@ -1,6 +1,7 @@
 """The version dialog, chosen from the popup menu in the middle of an attempt: it opens
 centred on the work area with no taskbar button, the game stands still while it is open,
-Enter closes it, and the attempt goes on from where it stood to where the rules end it."""
+Enter closes it, and the attempt goes on from where it stood to where the rules end it; a
+click on its close box closes it too."""
 
 import re
 import time
@@ -15,6 +16,8 @@ from processes import run
 CAPTION = "バージョン情報"
 # Where IceWM's four workspace buttons end on the taskbar, in screen pixels.
 WORKSPACE_BUTTONS_RIGHT = 270
+# The middle of the close box, from the frame's right and top edges.
+CLOSE_BOX_FROM_RIGHT, CLOSE_BOX_FROM_TOP = 14, 10
 SEEN = {}
 
 
@@ -22,9 +25,8 @@ def dialog_windows(game):
     return [w for w in game.windows() if w.name == CAPTION]
 
 
-def version_dialog_opens_centred_without_a_taskbar_button(game):
-    bubble = play.Bubble(game)
-    SEEN["bubble"], SEEN["launched"] = bubble, play.launch(game, bubble, at_least=30)
+def open_dialog(game):
+    """Chooses the version dialog from the menu; returns its window once it stands still."""
     menus.open_menu(game)
     menus.choose(game, CAPTION)
     last = [None]
@@ -36,8 +38,14 @@ def version_dialog_opens_centred_without_a_taskbar_button(game):
         return steady and found[0]
 
     dialog = wait_for(settled_dialog, what=f"a window titled {CAPTION!r} to be mapped")
-    SEEN["dialog"] = dialog
     menus.wait_closed(game)
+    return dialog
+
+
+def version_dialog_opens_centred_without_a_taskbar_button(game):
+    bubble = play.Bubble(game)
+    SEEN["bubble"], SEEN["launched"] = bubble, play.launch(game, bubble, at_least=30)
+    SEEN["dialog"] = dialog = open_dialog(game)
     x, y, width, height = game.workarea
     left, right, top, bottom = frame(game, dialog)
     centre = (
@@ -141,11 +149,24 @@ def enter_closes_the_dialog_and_the_game_goes_on(game):
     play.check_end(game, "the attempt", attempt)
 
 
+def the_close_box_closes_the_dialog(game):
+    dialog = open_dialog(game)
+    left, right, top, bottom = frame(game, dialog)
+    # The close box ends the title bar, whether Wine draws it or the window manager.
+    box = (dialog.right + right - CLOSE_BOX_FROM_RIGHT, dialog.y - top + CLOSE_BOX_FROM_TOP)
+    game.screenshot("version-dialog-close-box.png")
+    game.click(*box)
+    wait_for(lambda: not dialog_windows(game), what=f"a click on the close box at {box} to close it")
+    menus.open_menu(game)
+    menus.dismiss(game)
+
+
 if __name__ == "__main__":
     harness.main(
         [
             version_dialog_opens_centred_without_a_taskbar_button,
             game_stands_still_while_the_dialog_is_open,
             enter_closes_the_dialog_and_the_game_goes_on,
+            the_close_box_closes_the_dialog,
         ]
     )
