@@ -1,9 +1,11 @@
 """The game's popup menu as a player meets it, for the end-to-end tests.
 
-The menu opens with a right click on the bubble's text (Label1). Wine shows each open
-menu level as an untitled, unmanaged X window of the program; its items are read from
-inside the game by helpers/menu_probe.exe, built beside PKTN.exe and run with wine in the
-game's prefix and display (see its header comment). Every wait is for a condition.
+The menu opens with a right click on the bubble's text (Label1). Both programs show each
+open menu level as an untitled, unmanaged X window of the program. Under Wine its items are
+read from inside the game by helpers/menu_probe.exe, built beside PKTN.exe and run with wine
+in the game's prefix and display (see its header comment); the native program publishes
+each level's items on its window as the property _PKTN_MENU_ITEMS, in the probe's lines.
+Every wait is for a condition.
 
     top = menus.open_menu(game)                  # the level-0 items, once they are shown
     [i.text for i in top]                        # "ハイスコア", "-", "バージョン情報", ...
@@ -20,14 +22,19 @@ exclusive), with centre and contains(x, y).
 """
 
 import json
+import subprocess
 import time
 from dataclasses import dataclass
 
 from checks import CheckFailed, check, wait_for
+from harness import is_native
+from processes import run
 
 # A point on Label1 (8..112 x 8..32 in the bubble) that "Click!" (80..104 x 24..32) does
 # not cover. A menu opens down and to the right of the pointer.
 LABEL1_POINT = (20, 12)
+# The property on each of the native program's menu windows that holds its items.
+PUBLISHED = "_PKTN_MENU_ITEMS"
 # Seconds within which an untitled window that is no menu gets its name or goes.
 MENU_SETTLES = 5
 
@@ -62,8 +69,35 @@ def is_open(game):
     return bool(windows(game))
 
 
+def _published(game):
+    """The items the native program's menu windows publish, with the probe's exit codes: 1
+    when no menu is open, 2 when a window went or had no items yet while it was read."""
+    lines = []
+    shown = windows(game)
+    for window in shown:
+        try:
+            # As hexadecimal bytes: xprop's text form depends on the locale.
+            text = run(
+                ["xprop", "-id", window.id, "-f", PUBLISHED, "8x", PUBLISHED], env=game.display.env
+            )
+        except subprocess.CalledProcessError:
+            return 2, []
+        if "=" not in text:
+            return 2, []
+        data = bytes(int(v, 16) for v in text.split("=", 1)[1].split(","))
+        lines += data.decode("utf-8").splitlines()
+    return (0 if shown else 1), lines
+
+
 def _probe(game):
-    """One run of the probe: its exit code and items."""
+    """One read of the open menus: its exit code and items."""
+    if is_native(game.exe):
+        code, lines = _published(game)
+        found = sorted(
+            (MenuItem(**json.loads(line)) for line in lines if line.strip()),
+            key=lambda item: (item.level, item.index),
+        )
+        return code, found
     code, text = game.run_helper("menu_probe")
     found = [MenuItem(**json.loads(line)) for line in text.splitlines() if line.strip()]
     return code, found
@@ -146,7 +180,11 @@ def choose(game, caption, timeout=None):
 
 def press_escape(game, window):
     """Escape, pressed on a window of the game and released without one: a release sent
-    to a window that has gone by then leaves Wine thinking the key is still held."""
+    to a window that has gone by then leaves Wine thinking the key is still held. The native
+    menu holds the keyboard and takes keys only from it, not sent to a window."""
+    if is_native(game.exe):
+        game.display.xdotool("key", "Escape")
+        return
     game.display.xdotool("keydown", "--window", int(window.id, 16), "Escape")
     game.display.xdotool("keyup", "Escape")
 

@@ -6,6 +6,7 @@ lost that the list did not push out. The game reads the file only when a game en
 when the menu opens, so each case lays its file while the program runs."""
 
 import random
+import re
 import shutil
 import subprocess
 
@@ -48,20 +49,23 @@ def no_file(game):
 
 def stored(game):
     """The records of places 1 to 5 as the file holds them, blanks trimmed; "" if free.
-    The file is read as Wine's profile calls read it: lines end at line feeds only, a
-    section's name stands between "[" and the last "]" of its line, and names are compared
-    without regard to case."""
+    The file is read as the program's profile calls read it: under Wine lines end at line
+    feeds only, natively (as on Windows) at any carriage return or line feed, with vertical
+    tab, form feed and ^Z blanks too; a section's name stands between "[" and the last "]"
+    of its line, and names are compared without regard to case."""
     places, section = {}, None
     if not ini(game).is_file():
         return [""] * 5
-    for line in ini(game).read_bytes().decode("latin-1").split("\n"):
-        text = line.strip(" \t\r")
+    native = harness.native_program()
+    inner = " \t\v\f\x1a" if native else " \t"
+    for line in re.split("[\r\n]" if native else "\n", ini(game).read_bytes().decode("latin-1")):
+        text = line.strip(inner + "\r")
         if text.startswith("[") and "]" in text:
-            section = text[1 : text.rindex("]")].strip(" \t").upper()
+            section = text[1 : text.rindex("]")].strip(inner).upper()
             continue
         key, equals, value = text.partition("=")
         if section == "DATA" and equals:
-            places.setdefault(key.strip(" \t").upper(), value.strip(" \t"))
+            places.setdefault(key.strip(inner).upper(), value.strip(inner))
     return [places.get(f"HISCORE{n}", "") for n in range(1, 6)]
 
 
@@ -203,8 +207,12 @@ def a_folder_name_outside_the_ansi_code_page(game):
     game.exe = folder / game.exe.name
     shutil.copy2(game.options.exe, game.exe)
     game.dir = folder
+    native = harness.native_program()
     game.process = game.processes.start(
-        ["wine", str(game.exe)], env=game.env, log_path=game.workdir / "wine.log", cwd=folder
+        [str(game.exe)] if native else ["wine", str(game.exe)],
+        env=game.env,
+        log_path=game.workdir / (harness.NativeGame.log_name if native else "wine.log"),
+        cwd=folder,
     )
     # The first game there makes the file, in ANSI like every profile file.
     expect_list(game, [], play_game(game))

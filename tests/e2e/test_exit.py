@@ -1,8 +1,10 @@
 """Ending the program: "終了" chosen from the popup menu in the middle of a hop, and
-Alt+F4 on the bubble, each end the process within a second, leave no process of the
-program in its Wine prefix and no window of it on the display, and write no profile file."""
+Alt+F4 on the bubble (SIGTERM for the native program), each end the process within a second,
+leave no process of the program (in its Wine prefix) and no window of it on the display, and
+write no profile file."""
 
 import os
+import signal
 import time
 
 import harness
@@ -12,7 +14,10 @@ from harness import check, log, wait_for
 
 
 def program_processes(game):
-    """The processes in the game's Wine prefix that run the program, as (pid, command)."""
+    """The processes that run the program, as (pid, command): under Wine those in the game's
+    prefix, natively those whose executable is the game's copy."""
+    if harness.native_program():
+        return native_processes(game)
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -24,6 +29,17 @@ def program_processes(game):
             command.lower()
         ):
             found.append((int(pid), command.strip()))
+    return found
+
+
+def native_processes(game):
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.readlink(f"/proc/{pid}/exe") == str(game.exe):
+                found.append((int(pid), open(f"/proc/{pid}/cmdline", "rb").read().decode()))
+        except OSError:
+            continue  # gone in the meantime, or not ours to look at
     return found
 
 
@@ -79,6 +95,13 @@ def alt_f4_on_the_bubble_ends_the_program(game):
     # The click that gives the bubble the keyboard starts an attempt.
     bubble.press()
     wait_for(lambda: play.jumper(game), what="the attempt to begin")
+    if harness.native_program():
+        # Alt+F4 is the window manager's key and the bubble, override-redirect, has none: the
+        # native program is ended from outside by a signal, as a session's end does.
+        check_ends_within_a_second(
+            game, lambda: game.process.send_signal(signal.SIGTERM), "SIGTERM during an attempt"
+        )
+        return
 
     def alt_f4():
         # Released on no window: the bubble's window may be gone by then.

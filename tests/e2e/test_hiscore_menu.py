@@ -1,5 +1,5 @@
 """The high-score submenu shows the profile file as it is when the submenu opens: a file
-placed beside PKTN.exe before the start shows its places, the same file shows the same
+placed beside the program before the start shows its places, the same file shows the same
 submenu again, a replaced file shows its own places and no file shows five free ones.
 The captions are read back from the running program; screenshots of the submenu show
 whether what is drawn changed with them."""

@@ -1,7 +1,7 @@
 """The popup menu on the bubble: a right click on the bubble's text opens it at the
-pointer with its three commands and two separators; Escape closes it and the game goes
-on where it stood, also when it was opened while the gauge was running, which stands
-still as long as the menu is open. A right click beside the text opens nothing."""
+pointer with its three commands and two separators; Escape, or a click elsewhere, closes it
+and the game goes on where it stood, also when it was opened while the gauge was running,
+which stands still as long as the menu is open. A right click beside the text opens nothing."""
 
 import time
 
@@ -15,6 +15,8 @@ TOP_LEVEL = ["ハイスコア", "-", "バージョン情報", "-", "終了"]
 LABEL1_RIGHT_END = (100, 10)
 BESIDE_THE_TEXT = {"Click!": (92, 28), "the gauge": (32, 41)}
 GAUGE = (32, 40)
+# A point of the desktop far from the game's windows and the menu.
+ON_THE_DESKTOP = (600, 200)
 RED = (255, 0, 0)
 WATCH_SECONDS = 1.0
 
@@ -82,6 +84,17 @@ def menu_opens_at_the_pointer_and_escape_closes_it(game):
     check(bubble_pixels(game, bubble) == before, "the bubble looks different after the menu closed")
 
 
+def a_click_elsewhere_closes_the_menu(game):
+    bubble = game.window("FrmMbox")
+    before = bubble_pixels(game, bubble)
+    menus.open_menu(game)
+    game.click(*ON_THE_DESKTOP)
+    menus.wait_closed(game)
+    check(game.running(), "the program ended on a click beside its menu")
+    check(not the_jumper(game), f"the click beside the menu brought the jumper {the_jumper(game)}")
+    check(bubble_pixels(game, bubble) == before, "the bubble looks different after the menu closed")
+
+
 def menu_holds_the_gauge_until_escape(game):
     bubble = game.window("FrmMbox")
     game.click(*menus.label1_point(game))
@@ -124,6 +137,7 @@ if __name__ == "__main__":
     harness.main(
         [
             menu_opens_at_the_pointer_and_escape_closes_it,
+            a_click_elsewhere_closes_the_menu,
             menu_holds_the_gauge_until_escape,
             right_click_beside_the_text_opens_nothing,
         ]

@@ -7,6 +7,7 @@
 
 #include "toolkit/standins/colours.h"
 #include "toolkit/x11/event_loop.h"
+#include "toolkit/x11/menu_items_property.h"
 #include "toolkit/x11/pixel_upload.h"
 #include "toolkit/x11/screen.h"
 #include "toolkit/x11/text.h"
@@ -41,7 +42,7 @@ std::string shownCaption(const std::string& caption) {
 
 class Level {
  public:
-  Level(MenuItem& parent, int x, int y) : parent_(parent) {
+  Level(MenuItem& parent, int depth, int x, int y) : parent_(parent), depth_(depth) {
     const int itemHeight = lineHeight(menuFont()) + 6;
     int width = 0, top = 2;
     for (MenuItem* item : parent.children()) {
@@ -70,6 +71,7 @@ class Level {
     design.caption.clear();  // untitled, as a system menu's window is
     describeWindow(window_, design, width_, height_);
     paint();
+    publish();
     XMapRaised(c.display, window_);
   }
   ~Level() { XDestroyWindow(display(), window_); }
@@ -97,6 +99,7 @@ class Level {
     if (index == highlighted_) return;
     highlighted_ = index;
     paint();
+    publish();
     putPixels(window_, pixels_, width_, height_, {0, 0, width_, height_});
   }
   int highlighted() const { return highlighted_; }
@@ -106,6 +109,18 @@ class Level {
   }
 
  private:
+  void publish() const {
+    std::vector<PublishedMenuItem> published;
+    const auto& items = parent_.children();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const bool separator = items[i]->isSeparator();
+      published.push_back({depth_, static_cast<int>(i), separator ? "-" : items[i]->caption(),
+                           separator, items[i]->hasSubmenu(), static_cast<int>(i) == highlighted_,
+                           x_ + 2, y_ + tops_[i], x_ + width_ - 2, y_ + tops_[i + 1]});
+    }
+    publishMenuItems(window_, published);
+  }
+
   void paint() {
     pixels_.assign(static_cast<std::size_t>(width_) * height_, standin::pixelOf(kButtonFace));
     const standin::Surface s{width_, height_, &pixels_, nullptr};
@@ -134,6 +149,7 @@ class Level {
   }
 
   MenuItem& parent_;
+  int depth_ = 0;
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   std::vector<int> tops_;
   std::vector<std::uint32_t> pixels_;
@@ -160,8 +176,8 @@ void openSubmenu(std::size_t depth, int index) {
   MenuItem& title = *level.parent().children()[static_cast<std::size_t>(index)];
   title.click();  // the captions of its items are made now
   if (title.hasSubmenu())
-    levels.push_back(
-        std::make_unique<Level>(title, level.right() - 2, level.screenTopOf(index) - 2));
+    levels.push_back(std::make_unique<Level>(title, static_cast<int>(depth) + 1, level.right() - 2,
+                                             level.screenTopOf(index) - 2));
 }
 
 // The next item of the level from `from` in the direction, passing over separators; -1 for a
@@ -234,7 +250,7 @@ void runPopupMenu(MenuItem& root) {
   unsigned mask = 0;
   XQueryPointer(c.display, c.root, &rootReturn, &child, &x, &y, &wx, &wy, &mask);
   auto& levels = openLevels();
-  levels.push_back(std::make_unique<Level>(root, x, y));
+  levels.push_back(std::make_unique<Level>(root, 0, x, y));
   // Every click goes to the menu while it is open: one elsewhere closes it.
   XGrabPointer(c.display, levels.front()->window(), 1,
                ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
