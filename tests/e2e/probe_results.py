@@ -3,6 +3,18 @@
 
 from checks import check, log
 
+# The timer rules that the probes of both live toolkits check (tests/toolkit_checks).
+TIMER_CHECKS = (
+    "restart-takes-back-a-due-tick",
+    "restart-ticks-after-a-fresh-interval",
+    "stop-drops-a-due-tick",
+    "a-reused-timer-keeps-no-old-tick",
+    "intervals-run-out-come-as-one-tick",
+    "left-running-keeps-ticking",
+    "no-tick-inside-its-own-tick",
+    "sleep-blocks-and-runs-no-tick",
+)
+
 
 def check_probe(game, helper, names):
     """Runs the helper beside the program and checks that every named check passed."""

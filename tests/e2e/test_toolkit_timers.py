@@ -12,14 +12,7 @@ makes each check and prints its result."""
 import harness
 import probe_results
 
-CHECKS = (
-    "restart-takes-back-a-due-tick",
-    "restart-ticks-after-a-fresh-interval",
-    "stop-drops-a-due-tick",
-    "a-reused-handle-keeps-no-old-tick",
-    "intervals-run-out-come-as-one-tick",
-    "left-running-keeps-ticking",
-    "no-tick-inside-its-own-tick",
+CHECKS = probe_results.TIMER_CHECKS + (
     "a-move-reaches-the-window-by-the-next-doEvents",
     "a-move-and-back-leaves-the-window",
     "a-resize-goes-at-once-with-the-move",

@@ -7,16 +7,7 @@ none). timer_probe, built beside the native program, makes each check and prints
 import harness
 import probe_results
 
-CHECKS = (
-    "restart-takes-back-a-due-tick",
-    "restart-ticks-after-a-fresh-interval",
-    "stop-drops-a-due-tick",
-    "a-reused-timer-keeps-no-old-tick",
-    "intervals-run-out-come-as-one-tick",
-    "left-running-keeps-ticking",
-    "no-tick-inside-its-own-tick",
-    "sleep-blocks-and-runs-no-tick",
-)
+CHECKS = probe_results.TIMER_CHECKS
 
 
 def the_timers_keep_their_rules(game):

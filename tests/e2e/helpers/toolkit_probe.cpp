@@ -13,23 +13,16 @@
 #include <string>
 #include <thread>
 
+#include "timer_checks.h"
 #include "toolkit/app.h"
 #include "toolkit/form.h"
 #include "toolkit/timer.h"
 
 namespace {
 
-int failures = 0;
-
-void report(const char* name, bool passed, const std::string& seen) {
-  if (passed) {
-    std::printf("ok %s\n", name);
-  } else {
-    std::printf("FAIL %s: %s\n", name, seen.c_str());
-    ++failures;
-  }
-  std::fflush(stdout);
-}
+using probe::count;
+using probe::pumpUntil;
+using probe::report;
 
 tk::FormDesign probeDesign(const char* name) {
   tk::FormDesign design;
@@ -39,108 +32,9 @@ tk::FormDesign probeDesign(const char* name) {
   return design;
 }
 
-// A form with one timer whose ticks are counted; the handler may do more.
-struct Probe {
-  tk::Form form{probeDesign("probe")};
-  tk::Timer timer{form, 1000, false};
-  int ticks = 0;
-  int depth = 0;
-  int deepest = 0;
-  std::function<void()> onTick;
-
-  Probe() {
-    timer.onTimer = [this] {
-      ++ticks;
-      deepest = std::max(deepest, ++depth);
-      if (onTick) onTick();
-      --depth;
-    };
-  }
-  void start(int intervalMs) {
-    timer.setInterval(intervalMs);
-    timer.setEnabled(true);
-  }
-};
-
-// Runs the program's loop until `done` or the deadline.
-bool pumpUntil(const std::function<bool()>& done, int deadlineMs) {
-  const ULONGLONG until = GetTickCount64() + deadlineMs;
-  while (!done()) {
-    if (GetTickCount64() > until) return false;
-    tk::doEvents();
-    Sleep(1);
-  }
-  return true;
-}
-
 // Runs the program's loop for a while, for the window system to catch up.
 void pumpFor(int ms) {
   pumpUntil([] { return false; }, ms);
-}
-
-std::string count(const char* what, int n) {
-  return std::string(what) + " " + std::to_string(n);
-}
-
-void restartTakesBackADueTick() {
-  Probe p;
-  p.start(150);
-  Sleep(400);  // due, not yet run
-  p.timer.setEnabled(false);
-  p.timer.setEnabled(true);
-  tk::doEvents();
-  report("restart-takes-back-a-due-tick", p.ticks == 0, count("ticks at once:", p.ticks));
-  const bool came = pumpUntil([&] { return p.ticks == 1; }, 3000);
-  report("restart-ticks-after-a-fresh-interval", came, count("ticks:", p.ticks));
-}
-
-void stopDropsADueTick() {
-  Probe p;
-  p.start(100);
-  Sleep(300);
-  p.timer.setEnabled(false);
-  tk::doEvents();
-  report("stop-drops-a-due-tick", p.ticks == 0, count("ticks:", p.ticks));
-}
-
-void stoppedHandleReusedCleanly() {
-  // The first timer's handle, left signalled, goes to the next timer started.
-  Probe first;
-  first.start(50);
-  Sleep(250);
-  first.timer.setEnabled(false);
-  Probe second;
-  second.start(2000);
-  tk::doEvents();
-  report("a-reused-handle-keeps-no-old-tick", second.ticks == 0 && first.ticks == 0,
-         count("second timer's ticks:", second.ticks));
-}
-
-void leftRunningTicksOnceForManyIntervals() {
-  Probe p;
-  p.start(100);
-  Sleep(450);  // four intervals run out
-  tk::doEvents();
-  const int once = p.ticks;
-  tk::doEvents();
-  report(
-      "intervals-run-out-come-as-one-tick", once == 1 && p.ticks == 1,
-      count("ticks after the first doEvents:", once) + ", " + count("after the second:", p.ticks));
-  const bool next = pumpUntil([&] { return p.ticks == 3; }, 3000);
-  report("left-running-keeps-ticking", next, count("ticks:", p.ticks));
-}
-
-void noTickInsideItsOwnTick() {
-  Probe p;
-  p.onTick = [&] {
-    if (p.ticks > 1) return;
-    Sleep(300);  // its next interval runs out inside the handler
-    tk::doEvents();
-  };
-  p.start(100);
-  pumpUntil([&] { return p.ticks >= 2; }, 3000);
-  report("no-tick-inside-its-own-tick", p.deepest == 1 && p.ticks >= 2,
-         count("deepest nesting:", p.deepest) + ", " + count("ticks:", p.ticks));
 }
 
 RECT windowRect(tk::Form& form) {
@@ -313,16 +207,12 @@ void aMessageBoxGivesTheActivationBack() {
 }  // namespace
 
 int main() {
-  restartTakesBackADueTick();
-  stopDropsADueTick();
-  stoppedHandleReusedCleanly();
-  leftRunningTicksOnceForManyIntervals();
-  noTickInsideItsOwnTick();
+  probe::checkTimerRules();
   movesReachTheWindow();
   aFormReadiedWhileHidden();
   clsFillsWithTheBackColour();
   aWindowGoneWithAMoveWaiting();
   aMessageBoxGivesTheActivationBack();
   std::printf("done\n");
-  return failures;
+  return probe::failures();
 }
