@@ -1,0 +1,527 @@
+"""The native build against the native baseline and against PKTN.exe under warm Wine, on private
+X displays: start-up to the first and the last game window, idle cost, wake-ups, peak memory, the
+game's tempo and the cost of one walk step, in paired runs, printed as one table of medians.
+
+    python3 bench/x11_bench.py --pktn PKTN --traced PKTN --baseline x11_baseline --exe PKTN.exe
+                               [--runs 7] [--json out] [--results bench/RESULTS.md]
+    python3 bench/x11_bench.py --table-from out [--results bench/RESULTS.md]
+
+--pktn is the program measured (build/x11/PKTN), --traced the same program built with its tick
+trace, which plays the games. bench/run.sh builds the programs and boots the prefix first. Every
+run measures:
+
+- start-up, on one display and one copy of the booted prefix whose Wine is kept up (warm): from
+  just before a program is started until the X server reports the map of its first and of its
+  last game window (both boards and the bubble; the baselines' one window), seen by a client
+  connected before the start; the four programs take turns start by start, five rounds, each
+  led by another, and each program's figure is the median of its five starts;
+- idle, each native program on a display of its own: over 10 s in "wait0" (for the baselines:
+  after their start), the CPU time of the program and of the X server, the wake-ups of both
+  (voluntary context switches of their threads), the program's peak resident memory (VmHWM),
+  then over another 10 s the system calls of the program, counted by strace;
+- a whole game of the traced build played with the mouse: its tick periods from the trace, its
+  peak memory after the game, and the CPU time of the program and of the X server in each walk,
+  sampled every few milliseconds, over the walk's steps.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
+
+import procstat  # noqa: E402
+import tempo  # noqa: E402
+from checks import check, log  # noqa: E402
+from processes import Processes  # noqa: E402
+from wine_bench import (  # noqa: E402
+    BOARD,
+    BUBBLE,
+    GAME_WINDOWS,
+    IDLE_SECONDS,
+    SETTLE_SECONDS,
+    STARTS,
+    Desk,
+    again_on_failure,
+    find_window,
+    median,
+    ratio,
+    rotated,
+    strace_calls,
+)
+from xdisplay import Display  # noqa: E402
+from xevents import MapWatcher  # noqa: E402
+
+# The environment variable that names the traced build's trace file.
+TRACE_VARIABLE = "PKTN_TRACE"
+SAMPLE_SECONDS = 0.004
+PERCENTILE = 99
+
+
+class NativeDesk:
+    """A display of its own, for a part of a run that needs no Wine."""
+
+    def __init__(self):
+        self.processes = Processes()
+        self.workdir = Path(tempfile.mkdtemp(prefix="pktn-x11-bench-"))
+        try:
+            self.display = Display(self.workdir, self.processes)
+            self.watcher = MapWatcher(self.display.env)
+        except BaseException:
+            self.close()
+            raise
+        self.dir = self.workdir / "program"
+        self.dir.mkdir()
+
+    # The display's half of the Wine desk.
+    mapped_after = Desk.mapped_after
+    startup_maps = Desk.startup_maps
+
+    def stop(self, process):
+        self.processes.stop(process)
+
+    def close(self):
+        watcher = getattr(self, "watcher", None)
+        if watcher is not None:
+            watcher.close()
+        self.processes.stop_all()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+
+def launch_native(desk, path, args=(), trace=None):
+    """Starts a native program from a copy in the desk's folder, so that whatever it writes
+    beside itself (the profile file) stays there."""
+    copy = desk.dir / Path(path).name
+    if not copy.exists():
+        shutil.copy2(path, copy)
+    env = dict(desk.display.env)
+    if trace:
+        env[TRACE_VARIABLE] = str(trace)
+    started = time.monotonic()
+    process = desk.processes.start(
+        [str(copy), *args], env=env, log_path=desk.workdir / "native.log", cwd=desk.dir
+    )
+    return process, started
+
+
+class Program:
+    def __init__(self, name, path, args=(), windows=(BOARD,), wine=False, traced=None):
+        self.name, self.path, self.args = name, path, tuple(args)
+        self.windows, self.wine, self.traced = windows, wine, traced
+
+    def launch(self, desk):
+        if self.wine:
+            return desk.launch(self.path, self.args)
+        return launch_native(desk, self.path, self.args)
+
+
+def startups(order):
+    """Start-ups of every program of a run in turns on one display, Wine kept up throughout."""
+    desk = Desk()
+    try:
+        desk.keep_wine_up()
+        # The first start of PKTN.exe in the fresh prefix reads its files; it is not counted.
+        wine = next(p for p in order if p.wine)
+        process, started = wine.launch(desk)
+        desk.startup_maps(started, wine.windows)
+        desk.stop(process)
+        created = {p.name: [] for p in order}
+        first = {p.name: [] for p in order}
+        last = {p.name: [] for p in order}
+        for turns in [rotated(order, i) for i in range(STARTS)]:
+            for program in turns:
+                process, started = program.launch(desk)
+                to_first, to_last = desk.startup_maps(started, program.windows)
+                made = desk.watcher.first_created(started)
+                check(made is not None, "no window was created")
+                created[program.name].append(made - started)
+                desk.stop(process)
+                first[program.name].append(to_first)
+                last[program.name].append(to_last)
+        return {
+            name: {
+                "startup_created_ms": 1000 * statistics.median(created[name]),
+                "startup_first_ms": 1000 * statistics.median(first[name]),
+                "startup_last_ms": 1000 * statistics.median(last[name]),
+                "startups_last_ms": [1000 * s for s in last[name]],
+            }
+            for name in first
+        }
+    finally:
+        desk.close()
+
+
+def idle(desk, process):
+    """CPU time and wake-ups of a waiting program and of the X server, and the program's calls
+    and peak memory."""
+    pid, server = process.pid, desk.display.xvfb.pid
+    time.sleep(SETTLE_SECONDS)
+    check(process.poll() is None, "the program ended")
+    before = procstat.Sample([pid, server])
+    time.sleep(IDLE_SECONDS)
+    after = procstat.Sample([pid, server])
+    check(process.poll() is None, "the program ended while it was measured")
+    figures = {
+        "cpu_program_ms": 1000 * after.cpu_since(before, pid),
+        "cpu_server_ms": 1000 * after.cpu_since(before, server),
+        "wakeups_per_s": after.wakeups_since(before, pid) / IDLE_SECONDS,
+        "server_wakeups_per_s": after.wakeups_since(before, server) / IDLE_SECONDS,
+        "peak_kb": procstat.peak_resident_kb(pid),
+    }
+    figures["cpu_ms"] = figures["cpu_program_ms"] + figures["cpu_server_ms"]
+    figures["calls_per_s"] = strace_calls(pid, IDLE_SECONDS)
+    return figures
+
+
+class CpuSampler:
+    """The CPU time of a set of processes, sampled every few milliseconds on a thread of its
+    own, each sample with the Unix time it was taken at (the trace's clock)."""
+
+    def __init__(self, pids):
+        self.pids = pids
+        self.samples = []  # (unix seconds, [cpu seconds of each pid])
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._run, daemon=True)
+        self._thread.start()
+
+    def _run(self):
+        while not self._stop.is_set():
+            self.samples.append((time.time(), [procstat.cpu_seconds(p) for p in self.pids]))
+            time.sleep(SAMPLE_SECONDS)
+
+    def stop(self):
+        self._stop.set()
+        self._thread.join()
+
+    def before(self, moment):
+        """The last sample taken before the moment."""
+        taken = [s for s in self.samples if s[0] < moment]
+        return taken[-1] if taken else None
+
+
+def walks(trace):
+    """The ticks of each walk: a run of 100 ms ticks, of which all but the last two are steps
+    (the last two show the jumper's end pose and the points)."""
+    found, run = [], []
+    for tick in tempo.ticks_of(trace):
+        if tick.interval == tempo.WALK_MS:
+            run.append(tick)
+            continue
+        if len(run) > 2:
+            found.append(run)
+        run = []
+    if len(run) > 2:
+        found.append(run)
+    return found
+
+
+def walk_step_cpu(trace, sampler):
+    """CPU microseconds of the program and of the X server per walk step: from the last sample
+    before a walk's first step to the last one before the tick after its last step, over the
+    steps between. Between two steps the program waits, so the sum is the steps' own."""
+    steps, cpu = 0, [0.0, 0.0]
+    for run in walks(trace):
+        start, end = sampler.before(run[0].at), sampler.before(run[-2].at)
+        if start is None or end is None:
+            continue
+        steps += len(run) - 2
+        for i in range(2):
+            cpu[i] += end[1][i] - start[1][i]
+    if not steps:
+        return {"walk_steps": 0}
+    return {
+        "walk_steps": steps,
+        "step_program_us": 1e6 * cpu[0] / steps,
+        "step_server_us": 1e6 * cpu[1] / steps,
+        "step_us": 1e6 * (cpu[0] + cpu[1]) / steps,
+    }
+
+
+def percentile(values, q):
+    if len(values) < 2:
+        return values[0] if values else float("nan")
+    return statistics.quantiles(values, n=100, method="inclusive")[q - 1]
+
+
+def tempo_figures(periods):
+    errors = [m - n for m, n in zip(periods.measured, periods.nominal)]
+    return {
+        "count": len(periods),
+        "errors_ms": errors,
+        "period_ms": periods.mean,
+        "nominal_ms": periods.mean_nominal,
+        "median_error_ms": statistics.median(errors) if errors else float("nan"),
+        "p99_error_ms": percentile(errors, PERCENTILE),
+        "run_ms": periods.mean_run,
+        "late_ms": periods.mean_late,
+    }
+
+
+def measure(program):
+    """One native program's run after the start-ups: idle, and for PKTN a whole game."""
+    desk = NativeDesk()
+    try:
+        process, started = program.launch(desk)
+        desk.startup_maps(started, program.windows)
+        figures = idle(desk, process)
+        if program.traced:
+            desk.stop(process)
+            trace_path = desk.workdir / "trace.txt"
+            process, started = launch_native(desk, program.traced, program.args, trace=trace_path)
+            desk.startup_maps(started, program.windows)
+            figures["traced_peak_kb"] = procstat.peak_resident_kb(process.pid)
+            bubble = find_window(desk.display, BUBBLE)
+            trace = tempo.Trace(trace_path)
+            sampler = CpuSampler([process.pid, desk.display.xvfb.pid])
+            try:
+                presses = tempo.play_game(desk.display, bubble, trace)
+            finally:
+                sampler.stop()
+            check(process.poll() is None, "the program ended during the game")
+            figures["peak_after_game_kb"] = procstat.peak_resident_kb(process.pid)
+            for kind, periods in tempo.tempo(trace, presses).items():
+                figures[f"tempo_{kind}"] = tempo_figures(periods)
+            figures.update(walk_step_cpu(trace, sampler))
+        return figures
+    finally:
+        desk.close()
+
+
+def load_now():
+    return os.getloadavg()[0]
+
+
+# ---------------------------------------------------------------- the table
+
+TEMPO = (("gauge", "gauge"), ("walk", "walk"), ("slow-down", "slide's slow-down"))
+LIMIT_KB = 12 * 1024
+
+
+def verdict(value, limit, unit=""):
+    """Whether a median keeps within its limit, or by how much it misses it."""
+    if value != value:
+        return "not measured"
+    if abs(value) <= limit:
+        return "met"
+    return f"missed by {abs(value) - limit:.2f}{unit}"
+
+
+def shown(value, fmt):
+    return "–" if value != value else fmt.format(value)
+
+
+class Columns:
+    """The cells of one figure: the native program, the baseline, their ratio, the baseline
+    without a timer, PKTN.exe, and the native program's ratio to it."""
+
+    def __init__(self, results):
+        self.results = results
+
+    def values(self, name, key):
+        return [r[key] for r in self.results[name] if key in r]
+
+    def ratio(self, name, key, other, other_key=None):
+        pairs = zip(self.results[name], self.results[other])
+        return median([ratio(a[key], b[other_key or key]) for a, b in pairs if key in a])
+
+    def row(self, label, key, fmt, target="", wine=False, other_key=None):
+        """A figure of every program; wine: PKTN.exe measured it too."""
+        cells = [
+            shown(median(self.values("PKTN", key)), fmt),
+            shown(median(self.values("baseline", other_key or key)), fmt),
+            shown(self.ratio("PKTN", key, "baseline", other_key), "{:.2f}"),
+            shown(median(self.values("no-timer", other_key or key)), fmt) if not other_key else "",
+            shown(median(self.values("PKTN.exe", key)), fmt) if wine else "",
+            shown(self.ratio("PKTN", key, "PKTN.exe"), "{:.2f}") if wine else "",
+        ]
+        return "| " + " | ".join([label, *cells, target]) + " |"
+
+    def own(self, label, values, fmt, target="", wine_values=None):
+        """A figure of the native program alone (and of PKTN.exe)."""
+        wine = shown(median(wine_values), fmt) if wine_values is not None else ""
+        cells = [shown(median(values), fmt), "", "", "", wine, ""]
+        return "| " + " | ".join([label, *cells, target]) + " |"
+
+
+def table(results, meta):
+    pktn, base, wine = results["PKTN"], results["baseline"], results["PKTN.exe"]
+    loads = meta["loads"]
+    c = Columns(results)
+    to_base = c.ratio("PKTN", "startup_last_ms", "baseline")
+    to_wine = c.ratio("PKTN", "startup_last_ms", "PKTN.exe")
+    lines = [
+        f"Medians of {len(pktn)} paired runs made on {meta['date']} from commit {meta['commit']}, "
+        f"on {meta['cpus']} CPUs, with a load average (1 min) of {min(loads):.1f} to "
+        f"{max(loads):.1f}, median {statistics.median(loads):.1f}, taken as each part of each run "
+        "began. Ratios are the medians of the runs' ratios.",
+        "",
+        "| figure | PKTN | baseline (10 ms timer) | PKTN / baseline | baseline without a timer "
+        "| PKTN.exe, warm Wine | PKTN / PKTN.exe | target |",
+        "|---|---|---|---|---|---|---|---|",
+        c.row("start-up to the creation of the first window (ms)", "startup_created_ms", "{:.1f}",
+              wine=True),
+        c.row("start-up to the map of the first game window (ms)", "startup_first_ms", "{:.1f}",
+              wine=True),
+        c.row("start-up to the map of the last game window (ms; the baselines: their window)",
+              "startup_last_ms", "{:.1f}", wine=True,
+              target=f"≤ 1.30 of the baseline: {verdict(to_base, 1.30)}; "
+              f"≤ 0.20 of PKTN.exe: {verdict(to_wine, 0.20)}"),
+        c.own("  of which from the first game window to the last (ms)",
+              [r["startup_last_ms"] - r["startup_first_ms"] for r in pktn], "{:.1f}",
+              wine_values=[r["startup_last_ms"] - r["startup_first_ms"] for r in wine]),
+        c.own("  the last game window less 1.30 times the baseline's; less 0.20 times "
+              "PKTN.exe's (ms)",
+              [p["startup_last_ms"] - 1.30 * b["startup_last_ms"] for p, b in zip(pktn, base)],
+              "{:+.1f}",
+              wine_values=[p["startup_last_ms"] - 0.20 * w["startup_last_ms"]
+                           for p, w in zip(pktn, wine)]),
+    ]
+    cpu, wakeups = median(c.values("PKTN", "cpu_ms")), median(c.values("PKTN", "wakeups_per_s"))
+    game_peak = median(c.values("PKTN", "peak_after_game_kb"))
+    lines += [
+        c.row('idle CPU in "wait0", program + X server, 10 s (ms)', "cpu_ms", "{:.2f}",
+              f"≤ 1 ms: {verdict(cpu, 1.0, ' ms')}"),
+        c.row("  of which the program (ms)", "cpu_program_ms", "{:.2f}"),
+        c.row("  of which the X server (ms)", "cpu_server_ms", "{:.2f}"),
+        c.row("wake-ups/s of the program", "wakeups_per_s", "{:.1f}",
+              f"0: {verdict(wakeups, 0, ' /s')}"),
+        c.row("wake-ups/s of the X server", "server_wakeups_per_s", "{:.1f}"),
+        c.row("system calls/s of the program (strace)", "calls_per_s", "{:.1f}"),
+        c.row("peak resident memory after start-up, VmHWM (KiB)", "peak_kb", "{:.0f}"),
+        c.row("peak resident memory after a whole game (KiB; the traced build; the baseline: "
+              "after its start)", "peak_after_game_kb", "{:.0f}", other_key="peak_kb",
+              target=f"≤ 12 MiB ({LIMIT_KB} KiB): {verdict(game_peak, LIMIT_KB, ' KiB')}"),
+        c.own("  the traced build's peak after start-up (KiB)", c.values("PKTN", "traced_peak_kb"),
+              "{:.0f}"),
+    ]
+    for kind, label in TEMPO:
+        runs_of = [t for t in c.values("PKTN", f"tempo_{kind}") if t["count"]]
+
+        def of(key):
+            return [t[key] for t in runs_of]
+
+        lines += [
+            c.own(f"tick period, {label}, mean (ms)", of("period_ms"), "{:.3f}"),
+            c.own("  its nominal interval, mean (ms)", of("nominal_ms"), "{:.3f}"),
+            c.own("  difference from the nominal, median (ms)", of("median_error_ms"), "{:+.3f}",
+                  f"within 0.2 ms: {verdict(median(of('median_error_ms')), 0.2, ' ms')}"),
+            c.own(f"  difference from the nominal, {PERCENTILE}th percentile (ms)",
+                  of("p99_error_ms"), "{:+.3f}",
+                  f"within 1 ms: {verdict(median(of('p99_error_ms')), 1.0, ' ms')}"),
+            c.own("  the tick's own run, mean (ms)", of("run_ms"), "{:.3f}"),
+            c.own("  the timer's lateness after its interval, mean (ms)", of("late_ms"), "{:+.3f}"),
+        ]
+    step = median(c.values("PKTN", "step_us"))
+    lines += [
+        c.own("one walk step, CPU of the program + the X server (µs)", c.values("PKTN", "step_us"),
+              "{:.0f}", f"≤ 150 µs: {verdict(step, 150, ' µs')}"),
+        c.own("  of which the program (µs)", c.values("PKTN", "step_program_us"), "{:.0f}"),
+        c.own("  of which the X server (µs)", c.values("PKTN", "step_server_us"), "{:.0f}"),
+    ]
+    counts = ", ".join(
+        f"{label} {sum(t['count'] for t in c.values('PKTN', f'tempo_{kind}'))}"
+        for kind, label in TEMPO
+    )
+    pooled = ", ".join(
+        f"{label} {shown(percentile(errors, PERCENTILE), '{:+.3f}')} ms"
+        for kind, label in TEMPO
+        for errors in [[e for t in c.values("PKTN", f"tempo_{kind}") for e in t["errors_ms"]]]
+    )
+    steps = sum(c.values("PKTN", "walk_steps"))
+    lines += [
+        "",
+        f"Tick periods measured, all runs together: {counts}; the {PERCENTILE}th percentile of "
+        f"their differences from the nominal, all runs together: {pooled}. Walk steps measured: "
+        f"{steps}.",
+    ]
+    return "\n".join(lines)
+
+
+BEGIN = "<!-- x11_bench table: written by bench/x11_bench.py -->"
+END = "<!-- end of the x11_bench table -->"
+
+
+def write_results(path, text):
+    """Puts the table between its two marks in the results file, or at its end."""
+    block = f"{BEGIN}\n\n{text}\n\n{END}"
+    old = path.read_text() if path.exists() else ""
+    pattern = re.compile(re.escape(BEGIN) + ".*?" + re.escape(END), re.S)
+    if pattern.search(old):
+        path.write_text(pattern.sub(lambda _: block, old))
+    else:
+        path.write_text(old.rstrip("\n") + "\n\n" + block + "\n")
+
+
+def commit():
+    try:
+        return subprocess.run(["git", "-C", str(HERE), "rev-parse", "--short", "HEAD"], check=True,
+                              capture_output=True, text=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return "?"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--pktn", help="the native PKTN")
+    parser.add_argument("--traced", help="the native PKTN built with its tick trace")
+    parser.add_argument("--baseline", help="the native baseline, x11_baseline")
+    parser.add_argument("--exe", help="PKTN.exe")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--json", type=Path, help="where to write every run's figures")
+    parser.add_argument("--results", type=Path, help="the results file the table goes into")
+    parser.add_argument("--table-from", type=Path, help="the table of an earlier run's --json")
+    options = parser.parse_args()
+    if options.table_from:
+        saved = json.loads(options.table_from.read_text())
+        text = table(saved["results"], saved["meta"])
+    else:
+        if not (options.pktn and options.traced and options.baseline and options.exe):
+            parser.error("--pktn, --traced, --baseline and --exe are needed")
+        programs = [
+            Program("PKTN", options.pktn, windows=GAME_WINDOWS, traced=options.traced),
+            Program("baseline", options.baseline),
+            Program("no-timer", options.baseline, ("--no-timer",)),
+            Program("PKTN.exe", options.exe, windows=GAME_WINDOWS, wine=True),
+        ]
+        meta = {
+            "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+            "commit": commit(),
+            "cpus": os.cpu_count(),
+            "loads": [],
+        }
+        results = {p.name: [] for p in programs}
+        for run in range(options.runs):
+            order = rotated(programs, run)
+            log(f"run {run + 1}/{options.runs}: start-ups")
+            meta["loads"].append(load_now())
+            started = again_on_failure(f"run {run + 1}: start-ups", lambda: startups(order))
+            for program in order:
+                figures = {}
+                if not program.wine:
+                    log(f"run {run + 1}/{options.runs}: {program.name}")
+                    meta["loads"].append(load_now())
+                    figures = again_on_failure(f"run {run + 1}: {program.name}",
+                                               lambda: measure(program))
+                results[program.name].append({**started[program.name], **figures})
+        saved = {"meta": meta, "results": results}
+        if options.json:
+            options.json.write_text(json.dumps(saved, indent=1))
+        text = table(results, meta)
+    print(text)
+    if options.results:
+        write_results(options.results, text)
+
+
+if __name__ == "__main__":
+    main()
