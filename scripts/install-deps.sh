@@ -10,7 +10,10 @@ packages=(
   wine wine64                                         # runs PKTN.exe
   xvfb icewm x11-utils x11-xserver-utils xdotool      # a virtual desktop with a taskbar
   imagemagick                                         # screenshots
-  fonts-ipafont                                       # Japanese glyphs for Wine
+  fonts-ipafont                                       # Japanese glyphs for Wine and build/x11/PKTN
+  pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev  # build/x11/PKTN
+  fonts-liberation2                                   # the Latin faces of build/x11/PKTN
+  python3-xlib                                        # shapes read back in the end-to-end tests
 )
 
 missing=()

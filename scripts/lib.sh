@@ -101,6 +101,16 @@ pktn_build_win() {
   [[ -f "$PKTN_BUILD/win/PKTN.exe" ]] || pktn_die "the Windows build made no $PKTN_BUILD/win/PKTN.exe"
 }
 
+# The native Linux program: $PKTN_BUILD/x11/PKTN, the game over Xlib, the shape extension and
+# Xft, with its pictures compiled in.
+pktn_build_x11() {
+  pktn_log "X11 build in $PKTN_BUILD/x11"
+  pktn_configure "$PKTN_BUILD/x11" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DPKTN_BACKEND=x11 -DPKTN_TESTS=OFF -DPKTN_BENCH=OFF
+  pktn_build "$PKTN_BUILD/x11"
+  [[ -f "$PKTN_BUILD/x11/PKTN" ]] || pktn_die "the X11 build made no $PKTN_BUILD/x11/PKTN"
+}
+
 # pktn_build_native [PKTN.exe]: the headless build with the native tests under
 # AddressSanitizer and UBSan; given a PKTN.exe, its ctest also runs the end-to-end tests.
 pktn_build_native() {

@@ -1,5 +1,5 @@
 // Writes the pictures and icons of the resource script as C++ arrays, for a desktop that has
-// no resource section: the definition of tk::headless::embeddedResource.
+// no resource section: the definition of standin::embeddedResource.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 //   pktn_assets_tool regions OUT.cpp sprite0.bmp ... sprite8.bmp
 //     writes the region record initialisers RGN_Data0..RGN_Data8 from the sprite pictures;
 //   pktn_assets_tool embed OUT.cpp resource_ids.h PKTN.rc
-//     writes tk::headless::embeddedResource with the script's pictures and icons compiled in.
+//     writes standin::embeddedResource with the script's pictures and icons compiled in.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>

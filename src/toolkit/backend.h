@@ -1,5 +1,6 @@
-// What the common part of the toolkit asks of a backend. Exactly one backend (win32/ or
-// headless/) is linked in; it also implements the free functions of app.h.
+// What the common part of the toolkit asks of a backend. Exactly one backend (win32/, headless/
+// or x11/) is linked in; it also implements the free functions of app.h. The two without Windows
+// share the stand-ins of the Windows calls in standins/.
 #pragma once
 
 #include <memory>

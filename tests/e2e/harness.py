@@ -10,7 +10,9 @@ A test file lists its cases and hands them to main():
         harness.main([boards_stand_on_the_taskbar, ...])
 
 Each case gets a Game: a fresh Xvfb display with IceWM, a copy of the booted Wine
-prefix, and the program started from a temporary directory of its own. By default
+prefix, and the program started from a temporary directory of its own. A native program
+(build/x11/PKTN: no ".exe") runs straight on the display, with no Wine and no prefix
+(a NativeGame); harness.native_program() says which kind --exe names. By default
 the cases of a file share one game, started once, in the order given; with
 fresh_game=True each case gets its own, and a case may start more with Game.start().
 Everything started is stopped by process id when the file is done, also when a check
@@ -69,7 +71,10 @@ class Game:
     @classmethod
     def start(cls, options=None, args=()):
         """Starts the program given by --exe (or options.exe) with extra arguments."""
-        game = cls(options or command_line_options())
+        options = options or command_line_options()
+        if cls is Game and is_native(options.exe):
+            cls = NativeGame
+        game = cls(options)
         try:
             game._start(list(game.options.exe_args) + list(args))
         except BaseException:
@@ -84,12 +89,7 @@ class Game:
         with TIMINGS.measure("Xvfb and IceWM start"):
             self.display = Display(self.workdir, self.processes)
         self.baseline = self.wait_stable()
-        self.dir = self.workdir / "game"
-        self.dir.mkdir()
-        self.exe = self.dir / Path(self.options.exe).name
-        shutil.copy2(self.options.exe, self.exe)
-        for extra in self.options.copy:
-            shutil.copy2(extra, self.dir / Path(extra).name)
+        self._copy_program()
         self.env = wine_env(self.prefix, self.display.name)
         for attempt in range(1, WORK_AREA_ATTEMPTS + 1):
             self._launch(args)
@@ -105,6 +105,15 @@ class Game:
             self.processes.stop(self.process)
             stop_wine(self.prefix)
         raise CheckFailed("Wine never took IceWM's work area")
+
+    def _copy_program(self):
+        """The program, and the files given with --copy, in a folder of this run's own."""
+        self.dir = self.workdir / "game"
+        self.dir.mkdir()
+        self.exe = self.dir / Path(self.options.exe).name
+        shutil.copy2(self.options.exe, self.exe)
+        for extra in self.options.copy:
+            shutil.copy2(extra, self.dir / Path(extra).name)
 
     def _launch(self, args):
         self.started_at = time.monotonic()
@@ -248,6 +257,36 @@ class Game:
             shutil.rmtree(self.workdir, ignore_errors=True)
 
 
+class NativeGame(Game):
+    """One run of the native Linux program on its own display and directory: no Wine."""
+
+    log_name = "program.log"
+
+    def _start(self, args):
+        with TIMINGS.measure("Xvfb and IceWM start"):
+            self.display = Display(self.workdir, self.processes)
+        self.baseline = self.wait_stable()
+        self._copy_program()
+        self.env = dict(self.display.env)
+        self.started_at = time.monotonic()
+        self.process = self.processes.start(
+            [str(self.exe), *args], env=self.env, log_path=self.workdir / self.log_name, cwd=self.dir
+        )
+
+    def run_helper(self, name, *args, timeout=120):
+        raise CheckFailed(f"the helper {name}.exe runs under Wine only, not beside a native program")
+
+
+def is_native(exe):
+    """Whether the program is a native Linux executable rather than a Windows one."""
+    return not str(exe).lower().endswith(".exe")
+
+
+def native_program():
+    """Whether --exe names the native Linux program."""
+    return is_native(command_line_options().exe)
+
+
 # ---------------------------------------------------------------- the runner
 
 
@@ -262,7 +301,9 @@ def command_line_options():
 
 def parse_options(argv):
     parser = argparse.ArgumentParser(description="an end-to-end test file of PKTN")
-    parser.add_argument("--exe", required=True, help="the Windows program to run (PKTN.exe)")
+    parser.add_argument(
+        "--exe", required=True, help="the program to run (PKTN.exe under Wine, or the native PKTN)"
+    )
     parser.add_argument(
         "--exe-arg", dest="exe_args", action="append", default=[], help="an argument for the program"
     )
@@ -355,7 +396,7 @@ def main(cases, fresh_game=False, argv=None):
 
 
 def keep_evidence(game, stem):
-    """What the screen showed and what Wine said when a case failed."""
+    """What the screen showed and what Wine (or the native program) said when a case failed."""
     Path(stem).parent.mkdir(parents=True, exist_ok=True)
     try:
         log(f"screenshot: {game.display.screenshot().save(f'{stem}-failed.png')}")
@@ -365,3 +406,7 @@ def keep_evidence(game, stem):
     if wine_log.exists():
         shutil.copy2(wine_log, f"{stem}-wine.log")
         log(f"Wine's output: {stem}-wine.log")
+    program_log = game.workdir / NativeGame.log_name
+    if program_log.exists():
+        shutil.copy2(program_log, f"{stem}-program.log")
+        log(f"the program's output: {stem}-program.log")

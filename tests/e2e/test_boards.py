@@ -2,6 +2,7 @@
 cut exactly to their pictures, with no taskbar button, and the game keeps running."""
 
 import harness
+import shapes
 from harness import check
 
 BOARDS = (("FrmDisp", "sprite0.bmp"), ("frmPow", "sprite1.bmp"))
@@ -31,11 +32,14 @@ def screen_shows_exactly_the_boards(game):
     boards = {name: game.window(name) for name, _ in BOARDS}
     shot = game.wait_stable()
     game.screenshot("boards.png")
+    # Under Wine the boards stand in front of the taskbar; the native program's stand behind it,
+    # as on Windows, where their two lowest rows lie under the taskbar.
+    bottom = game.ground_y if harness.native_program() else shot.height
     expected = {}
     for name, picture_file in BOARDS:
         board = boards[name]
         for (x, y), colour in game.picture(picture_file).opaque_pixels().items():
-            if 0 <= board.x + x < shot.width and 0 <= board.y + y < shot.height:
+            if 0 <= board.x + x < shot.width and 0 <= board.y + y < bottom:
                 expected[(board.x + x, board.y + y)] = colour
     # The bubble beside the boards is another test's business.
     others = game.find_windows("FrmMbox")
@@ -57,6 +61,18 @@ def screen_shows_exactly_the_boards(game):
     )
 
 
+def shapes_are_the_region_tables(game):
+    for name, picture_file in BOARDS:
+        board = game.window(name)
+        wanted = shapes.banded_rectangles(game.picture(picture_file).opaque_pixels())
+        held = shapes.bounding_rectangles(game.display.name, board.id)
+        check(
+            held == wanted,
+            f"the X server holds the shape of the {name} as {len(held)} rectangles {held[:4]}..., "
+            f"not the {len(wanted)} of its region {wanted[:4]}...",
+        )
+
+
 def game_keeps_running(game):
     game.window("FrmDisp")
     check(game.running(), "the program ended by itself")
@@ -68,6 +84,8 @@ if __name__ == "__main__":
             boards_stand_on_the_taskbar,
             boards_have_no_taskbar_button,
             screen_shows_exactly_the_boards,
+            # The native program's own windows hold its shapes; Wine's are Wine's business.
+            *([shapes_are_the_region_tables] if harness.native_program() else []),
             game_keeps_running,
         ]
     )

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "resource_ids.h"
-#include "toolkit/headless/embedded_assets.h"
+#include "toolkit/standins/embedded_assets.h"
 
 namespace {
 
@@ -185,7 +185,7 @@ TEST(DecodeIcon, RejectsDamagedOrUnsupportedFiles) {
 }
 
 TEST(ShippedPictures, GaugeStripAndIcons) {
-  const auto gauge = tk::decodeBmp(tk::headless::embeddedResource(IDB_GAUGE));
+  const auto gauge = tk::decodeBmp(standin::embeddedResource(IDB_GAUGE));
   ASSERT_TRUE(gauge);
   EXPECT_EQ(gauge->width, 58);
   ASSERT_EQ(gauge->height, 4);
@@ -194,8 +194,8 @@ TEST(ShippedPictures, GaugeStripAndIcons) {
     for (int x = 0; x < 58; ++x) EXPECT_EQ(gauge->at(x, y), rows[y]) << x << ", " << y;
   }
 
-  const auto app = tk::headless::embeddedResource(IDI_APP);
-  const auto jumper = tk::headless::embeddedResource(IDI_JUMPER);
+  const auto app = standin::embeddedResource(IDI_APP);
+  const auto jumper = standin::embeddedResource(IDI_JUMPER);
   for (const auto& file : {app, jumper}) {
     ASSERT_GE(file.size(), 22u + 40u);
     EXPECT_EQ(file[4], 1);        // a single image
@@ -207,7 +207,7 @@ TEST(ShippedPictures, GaugeStripAndIcons) {
     EXPECT_EQ(icon->at(0, 0), tk::kTransparentPixel);
   }
   EXPECT_NE(tk::decodeIcon(app)->pixels, tk::decodeIcon(jumper)->pixels);
-  EXPECT_TRUE(tk::headless::embeddedResource(12345).empty());
+  EXPECT_TRUE(standin::embeddedResource(12345).empty());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "resource_ids.h"
 #include "rgn/mod_RGN_Data.h"
 #include "toolkit/bitmap_file.h"
-#include "toolkit/headless/embedded_assets.h"
+#include "toolkit/standins/embedded_assets.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ TEST_F(RegionRecords, LoadingAgainWritesTheSameBytes) {
 TEST_F(RegionRecords, AreTheRuleAppliedToTheShippedPictures) {
   for (const SpriteCase& c : spriteCases()) {
     SCOPED_TRACE("sprite " + std::to_string(c.index));
-    const auto file = tk::headless::embeddedResource(IDB_SPRITE0 + c.index);
+    const auto file = standin::embeddedResource(IDB_SPRITE0 + c.index);
     const auto picture = tk::decodeBmp(file);
     ASSERT_TRUE(picture);
     const std::vector<Rect> expected = rectanglesByRule(*picture);
@@ -271,7 +271,7 @@ TEST_F(RegionRecords, AreTheRuleAppliedToTheShippedPictures) {
 TEST(SpritePictures, KeepTheirSizesColoursAndGround) {
   for (const SpriteCase& c : spriteCases()) {
     SCOPED_TRACE("sprite " + std::to_string(c.index));
-    const auto file = tk::headless::embeddedResource(IDB_SPRITE0 + c.index);
+    const auto file = standin::embeddedResource(IDB_SPRITE0 + c.index);
     ASSERT_GE(file.size(), 54u);
     EXPECT_EQ(file[28], c.bitsPerPixel);
     const auto picture = tk::decodeBmp(file);
@@ -296,7 +296,7 @@ TEST(SpritePictures, JumperUsesTheStandardSixteenColours) {
                                       0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
   for (int id : {IDB_SPRITE2, IDB_SPRITE3, IDB_SPRITE4, IDB_SPRITE5, IDB_SPRITE7, IDB_SPRITE8}) {
     SCOPED_TRACE("resource " + std::to_string(id));
-    const auto file = tk::headless::embeddedResource(id);
+    const auto file = standin::embeddedResource(id);
     ASSERT_GE(file.size(), 54u + 64u);
     for (int i = 0; i < 16; ++i) {
       const std::uint8_t* entry = file.data() + 54 + 4 * i;  // blue, green, red, 0

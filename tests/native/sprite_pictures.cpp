@@ -5,13 +5,13 @@
 #include <stdexcept>
 
 #include "resource_ids.h"
-#include "toolkit/headless/embedded_assets.h"
+#include "toolkit/standins/embedded_assets.h"
 
 const tk::Bitmap& SpritePicture(int index) {
   static std::array<std::optional<tk::Bitmap>, 9> pictures;
   auto& picture = pictures.at(static_cast<size_t>(index));
   if (!picture) {
-    picture = tk::decodeBmp(tk::headless::embeddedResource(IDB_SPRITE0 + index));
+    picture = tk::decodeBmp(standin::embeddedResource(IDB_SPRITE0 + index));
     if (!picture) throw std::runtime_error("sprite picture does not decode");
   }
   return *picture;

@@ -1,12 +1,15 @@
 // The toolkit's native window on the in-memory desktop: a window record with its place in the
 // stacking order, its region and its persistent image.
 #include "toolkit/backend.h"
-#include "toolkit/headless/colours.h"
 #include "toolkit/headless/dialogs.h"
-#include "toolkit/headless/pictures.h"
 #include "toolkit/headless/window_table.h"
+#include "toolkit/standins/colours.h"
+#include "toolkit/standins/pixel_pictures.h"
 
 namespace hl::detail {
+
+using standin::pixelOf;
+using standin::RectSet;
 
 namespace {
 
@@ -49,8 +52,8 @@ class DesktopWindow : public tk::backend::NativeWindow {
 
   void drawPicture(const tk::Picture& picture, int x, int y) override {
     const RectSet* clip = window_->dc.clip ? &*window_->dc.clip : nullptr;
-    detail::drawPicture({window_->clientWidth, window_->clientHeight, &window_->image, clip},
-                        picture, x, y);
+    standin::drawPicture({window_->clientWidth, window_->clientHeight, &window_->image, clip},
+                         picture, x, y);
   }
 
   // The desktop is drawn from the windows' state whenever it is looked at.

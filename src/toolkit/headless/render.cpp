@@ -4,15 +4,24 @@
 #include "toolkit/controls.h"
 #include "toolkit/forms_internal.h"
 #include "toolkit/geometry.h"
-#include "toolkit/headless/canvas.h"
-#include "toolkit/headless/colours.h"
 #include "toolkit/headless/desktop.h"
 #include "toolkit/headless/glyphs.h"
-#include "toolkit/headless/pictures.h"
-#include "toolkit/headless/region_handles.h"
 #include "toolkit/headless/window_table.h"
+#include "toolkit/standins/canvas.h"
+#include "toolkit/standins/colours.h"
+#include "toolkit/standins/pixel_pictures.h"
+#include "toolkit/standins/region_handles.h"
 
 namespace hl::detail {
+
+using standin::anyRegion;
+using standin::drawLine;
+using standin::drawPicture;
+using standin::fillRect;
+using standin::intersection;
+using standin::outlineRect;
+using standin::pixelOf;
+using standin::Surface;
 
 namespace {
 

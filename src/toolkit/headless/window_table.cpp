@@ -7,7 +7,7 @@
 #include "toolkit/app.h"
 #include "toolkit/forms_internal.h"
 #include "toolkit/headless/desktop.h"
-#include "toolkit/headless/region_handles.h"
+#include "toolkit/standins/region_handles.h"
 
 namespace hl::detail {
 
@@ -41,7 +41,7 @@ HWND__* createWindowRecord(tk::Form& form) {
 
 void destroyWindowRecord(HWND__& window) {
   std::erase(book().stack, &window);
-  if (HRGN__* region = anyRegion(window.region)) releaseFromWindow(*region);
+  if (HRGN__* region = standin::anyRegion(window.region)) standin::releaseFromWindow(*region);
   window.region = nullptr;
   window.form = nullptr;
   window.visible = false;
@@ -150,7 +150,7 @@ bool regionContains(HWND handle, int x, int y) {
   const HWND__* w = detail::liveWindow(handle);
   if (w == nullptr) return false;
   if (x < 0 || y < 0 || x >= detail::outerWidth(*w) || y >= detail::outerHeight(*w)) return false;
-  const HRGN__* region = detail::anyRegion(w->region);
+  const HRGN__* region = standin::anyRegion(w->region);
   return region == nullptr || region->shape.contains(x, y);
 }
 

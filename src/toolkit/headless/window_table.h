@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "toolkit/form.h"
-#include "toolkit/headless/rect_set.h"
+#include "toolkit/standins/rect_set.h"
 #include "winapi.h"
 
 struct HWND__;
@@ -16,7 +16,7 @@ struct HWND__;
 // The device context of a window's persistent image.
 struct HDC__ {
   HWND__* window = nullptr;
-  std::optional<hl::detail::RectSet> clip;  // in image pixels; none: no clip
+  std::optional<standin::RectSet> clip;  // in image pixels; none: no clip
 };
 
 struct HWND__ {

@@ -85,17 +85,24 @@ World& world() {
 
 void resetWorld() {
   theWorld() = World{};
+  standin::detail::world() = standin::detail::World{};
   driveRoot().clear();
 }
 
-fs::path hostPath(const std::string& windowsPath) {
+}  // namespace hl::detail
+
+// A path that starts with "/" is a host path already (a test's scratch directory, with "" read
+// as "/"); a Windows path lands under a private root for this process, one folder per drive, and
+// the executable's own folder there always exists.
+fs::path standin::detail::hostPath(const std::string& windowsPath) {
+  using hl::detail::mapWindowsPath;
   if (!windowsPath.empty() && windowsPath[0] == '/') {
     std::string host = windowsPath;
     for (char& c : host)
       if (c == '\\') c = '/';
     return host;
   }
-  const std::string& exeDirectory = theWorld().directory;
+  const std::string& exeDirectory = hl::detail::world().directory;
   if (!exeDirectory.empty() && exeDirectory[0] != '/') {
     std::error_code ignored;
     fs::create_directories(mapWindowsPath(exeDirectory), ignored);
@@ -103,12 +110,10 @@ fs::path hostPath(const std::string& windowsPath) {
   return mapWindowsPath(windowsPath);
 }
 
-}  // namespace hl::detail
-
 namespace hl {
 
 void observeProfileCalls(std::function<void(const ProfileCall&)> observer) {
-  detail::world().profileObserver = std::move(observer);
+  standin::detail::world().profileObserver = std::move(observer);
 }
 
 ScratchDirectory::ScratchDirectory() {

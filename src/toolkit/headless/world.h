@@ -9,24 +9,16 @@
 #include <vector>
 
 #include "toolkit/app.h"
+#include "toolkit/standins/profile_files.h"
 
 namespace hl {
 
-// One profile-string call as the program made it, with the value written or the one read.
-struct ProfileCall {
-  enum class Kind { Read, Write };
-  Kind kind = Kind::Read;
-  std::string section, key, value, path;
-  bool operator==(const ProfileCall&) const = default;
-};
+// The profile-string calls watched and restricted, until the next reset.
+using standin::FileAccess;
+using standin::ProfileCall;
+using standin::restrictFileAccess;
 // Every profile-string call from now until the next reset goes to the observer.
 void observeProfileCalls(std::function<void(const ProfileCall&)> observer);
-
-// What the profile-string calls may do with a host file, or with everything under a host folder
-// (a read-only mount, say), until the next reset. Tests run as root, whom file permissions do
-// not stop, so a test says it here.
-enum class FileAccess { ReadWrite, ReadOnly, None };
-void restrictFileAccess(const std::filesystem::path& hostPath, FileAccess access);
 
 // A fresh, empty host directory (for the executable's place in one test), removed with all it
 // holds when the object goes.
@@ -57,20 +49,14 @@ struct World {
   tk::DateTime clockBase{2004, 5, 6, 12, 34, 56};
   std::string dateSeparator = "/";
   std::string timeSeparator = ":";
-  std::function<void(const hl::ProfileCall&)> profileObserver;
-  std::vector<std::pair<std::filesystem::path, hl::FileAccess>> fileAccess;
 };
 World& world();
 
-// Back to the defaults above; the files on the simulated drives are gone too.
+// Back to the defaults above; the files on the simulated drives are gone too, and so are the
+// watching and restricting of the profile calls.
 void resetWorld();
 
-// The host file behind a Windows path. A path that starts with "/" is a host path already (a
-// test's scratch directory, with "\" read as "/"); a Windows path lands under a private root
-// for this process, one folder per drive, and the executable's own folder there always exists.
-std::filesystem::path hostPath(const std::string& windowsPath);
-
-// The strictest restriction on the host file or on a folder above it.
-hl::FileAccess accessTo(const std::filesystem::path& hostFile);
+// The host file behind a Windows path (world.cpp says where they land).
+using standin::detail::hostPath;
 
 }  // namespace hl::detail

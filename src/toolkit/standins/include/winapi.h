@@ -1,6 +1,7 @@
-// The handful of Windows calls the game makes by their own names, as the in-memory desktop
-// provides them. Only what the game and the toolkit use is here, with the behaviour they rely
-// on; the implementations live in src/toolkit/headless/.
+// The handful of Windows calls the game makes by their own names, as the backends without
+// Windows provide them. Only what the game and the toolkit use is here, with the behaviour they
+// rely on; the implementations shared by both live beside this folder, the window system's in
+// each backend.
 #pragma once
 
 #include <cstdint>

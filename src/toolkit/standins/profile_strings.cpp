@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "toolkit/app.h"
-#include "toolkit/headless/world.h"
+#include "toolkit/standins/profile_files.h"
 #include "winapi.h"
 
 namespace {
@@ -41,7 +41,7 @@ std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& f
   const auto status = std::filesystem::status(file, error);
   if (!std::filesystem::exists(status)) return std::vector<std::string>{};
   if (!std::filesystem::is_regular_file(status) ||
-      hl::detail::accessTo(file) == hl::FileAccess::None)
+      standin::detail::accessTo(file) == standin::FileAccess::None)
     return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
@@ -114,9 +114,9 @@ Place Find(const std::vector<std::string>& lines, std::string_view section, std:
   return place;
 }
 
-void Report(hl::ProfileCall::Kind kind, LPCSTR section, LPCSTR key, std::string value,
+void Report(standin::ProfileCall::Kind kind, LPCSTR section, LPCSTR key, std::string value,
             LPCSTR path) {
-  const auto& observer = hl::detail::world().profileObserver;
+  const auto& observer = standin::detail::world().profileObserver;
   if (observer)
     observer({kind, section ? section : "", key ? key : "", std::move(value), path ? path : ""});
 }
@@ -127,7 +127,8 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
                                DWORD size, LPCSTR path) {
   std::optional<std::string> value;
   if (section && key && path) {
-    const auto lines = ReadLines(hl::detail::hostPath(path)).value_or(std::vector<std::string>{});
+    const auto lines =
+        ReadLines(standin::detail::hostPath(path)).value_or(std::vector<std::string>{});
     if (const auto place = Find(lines, section, key); place.keyLine)
       value = std::string(StoredValue(Content(lines[*place.keyLine])));
   }
@@ -141,17 +142,17 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
   const std::size_t length = std::min<std::size_t>(value->size(), size - 1);
   std::memcpy(buffer, value->data(), length);
   buffer[length] = '\0';
-  Report(hl::ProfileCall::Kind::Read, section, key, std::string(buffer, length), path);
+  Report(standin::ProfileCall::Kind::Read, section, key, std::string(buffer, length), path);
   return static_cast<DWORD>(length);
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR path) {
-  Report(hl::ProfileCall::Kind::Write, section, key, value ? value : "", path);
+  Report(standin::ProfileCall::Kind::Write, section, key, value ? value : "", path);
   if (!section || !key || !value || !path) return FALSE;
-  const auto file = hl::detail::hostPath(path);
+  const auto file = standin::detail::hostPath(path);
   // Like Windows, a file that cannot be read is not written either.
   std::optional<std::vector<std::string>> read = ReadLines(file);
-  if (!read || hl::detail::accessTo(file) != hl::FileAccess::ReadWrite) return FALSE;
+  if (!read || standin::detail::accessTo(file) != standin::FileAccess::ReadWrite) return FALSE;
   std::vector<std::string>& lines = *read;
   const Place place = Find(lines, section, key);
   const std::string entry = std::string(key) + "=" + value;
@@ -173,13 +174,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
   return out.good() ? TRUE : FALSE;
 }
 
-void hl::restrictFileAccess(const std::filesystem::path& hostPath, FileAccess access) {
+void standin::restrictFileAccess(const std::filesystem::path& hostPath, FileAccess access) {
   std::filesystem::path path = hostPath.lexically_normal();
   if (path.filename().empty()) path = path.parent_path();  // "folder/" is the folder
   detail::world().fileAccess.emplace_back(path, access);
 }
 
-hl::FileAccess hl::detail::accessTo(const std::filesystem::path& hostFile) {
+standin::FileAccess standin::detail::accessTo(const std::filesystem::path& hostFile) {
   const std::filesystem::path file = hostFile.lexically_normal();
   FileAccess access = FileAccess::ReadWrite;
   for (const auto& [restricted, given] : world().fileAccess) {

@@ -1,6 +1,6 @@
-#include "toolkit/headless/colours.h"
+#include "toolkit/standins/colours.h"
 
-namespace hl::detail {
+namespace standin {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::uint32_t pixelOf(tk::Colour colour) {
   return (r << 16) | (g << 8) | b;
 }
 
-}  // namespace hl::detail
+}  // namespace standin

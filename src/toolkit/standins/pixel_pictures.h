@@ -1,4 +1,4 @@
-// Pictures on the in-memory desktop: decoded from the resources compiled into the program.
+// Pictures as pixels, decoded from the resources compiled into the program.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "toolkit/backend.h"
-#include "toolkit/headless/canvas.h"
+#include "toolkit/standins/canvas.h"
 
-namespace hl::detail {
+namespace standin {
 
 class PixelPicture : public tk::backend::NativePicture {
  public:
@@ -33,4 +33,4 @@ class PixelPicture : public tk::backend::NativePicture {
 void drawPicture(const Surface& surface, const tk::Picture& picture, int x, int y,
                  std::optional<RECT> limit = std::nullopt);
 
-}  // namespace hl::detail
+}  // namespace standin

@@ -1,6 +1,6 @@
-#include "toolkit/headless/pictures.h"
+#include "toolkit/standins/pixel_pictures.h"
 
-namespace hl::detail {
+namespace standin {
 
 PixelPicture::PixelPicture(int width, int height, std::vector<std::uint32_t> pixels,
                            std::vector<bool> transparent)
@@ -31,4 +31,4 @@ void drawPicture(const Surface& surface, const tk::Picture& picture, int x, int 
     for (const RECT& part : surface.clip->rects()) copy(part);
 }
 
-}  // namespace hl::detail
+}  // namespace standin

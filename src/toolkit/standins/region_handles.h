@@ -1,17 +1,17 @@
-// Region handles of the in-memory desktop. A handle stays known after it is deleted or handed
-// to a window, so that a later use by the program is caught and counted, never undefined.
+// Region handles. A handle stays known after it is deleted or handed to a window, so that a
+// later use by the program is caught and counted, never undefined.
 #pragma once
 
-#include "toolkit/headless/rect_set.h"
+#include "toolkit/standins/rect_set.h"
 #include "winapi.h"
 
 struct HRGN__ {
   enum class Holder { Program, Window, Gone };
   Holder holder = Holder::Program;
-  hl::detail::RectSet shape;
+  standin::RectSet shape;
 };
 
-namespace hl::detail {
+namespace standin {
 
 HRGN newRegion(RectSet shape);
 // The region behind a handle that the program passes, if the program still owns it. A handle
@@ -23,5 +23,8 @@ HRGN__* anyRegion(HRGN handle);
 void handToWindow(HRGN__& region);
 void releaseFromWindow(HRGN__& region);
 void resetRegions();
+// Regions the program created and still owns, and its uses of handles it no longer held.
+int liveRegions();
+int regionMisuse();
 
-}  // namespace hl::detail
+}  // namespace standin

@@ -1,9 +1,9 @@
-#include "toolkit/headless/canvas.h"
+#include "toolkit/standins/canvas.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace hl::detail {
+namespace standin {
 
 RECT intersection(const RECT& a, const RECT& b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -68,4 +68,4 @@ void drawLine(const Surface& surface, POINT from, POINT to, int thickness, std::
   }
 }
 
-}  // namespace hl::detail
+}  // namespace standin

@@ -1,14 +1,11 @@
-// The region calls of gdi32 on the in-memory desktop, and the accounting of who holds each
-// region.
-#include "toolkit/headless/region_handles.h"
+// The region calls of gdi32, and the accounting of who holds each region.
+#include "toolkit/standins/region_handles.h"
 
 #include <cstring>
 #include <memory>
 #include <unordered_map>
 
-#include "toolkit/headless/desktop.h"
-
-namespace hl::detail {
+namespace standin {
 
 namespace {
 
@@ -65,26 +62,17 @@ void resetRegions() {
   book() = RegionBook();
 }
 
-}  // namespace hl::detail
-
-namespace hl {
-
 int liveRegions() {
-  return detail::book().live;
+  return book().live;
 }
 int regionMisuse() {
-  return detail::book().misuse;
+  return book().misuse;
 }
 
-std::vector<RECT> regionRects(HRGN region) {
-  const HRGN__* r = detail::anyRegion(region);
-  return r == nullptr ? std::vector<RECT>{} : r->shape.rects();
-}
+}  // namespace standin
 
-}  // namespace hl
-
-using hl::detail::programRegion;
-using hl::detail::RectSet;
+using standin::programRegion;
+using standin::RectSet;
 
 HRGN ExtCreateRegion(const XFORM* transform, DWORD byteCount, const RGNDATA* data) {
   // Only the identity transform is supported; the game passes nothing else.
@@ -102,13 +90,13 @@ HRGN ExtCreateRegion(const XFORM* transform, DWORD byteCount, const RGNDATA* dat
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data) + sizeof(RGNDATAHEADER);
   std::vector<RECT> rects(header.nCount);
   if (!rects.empty()) std::memcpy(rects.data(), bytes, rects.size() * sizeof(RECT));
-  return hl::detail::newRegion(RectSet(rects));
+  return standin::newRegion(RectSet(rects));
 }
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  return hl::detail::newRegion(RectSet({{left, top, right, bottom}}));
+  return standin::newRegion(RectSet({{left, top, right, bottom}}));
 }
 
 int OffsetRgn(HRGN region, int dx, int dy) {
@@ -141,6 +129,6 @@ BOOL DeleteObject(HGDIOBJ object) {
   if (r == nullptr) return FALSE;
   r->holder = HRGN__::Holder::Gone;
   r->shape = RectSet();
-  --hl::detail::book().live;
+  --standin::book().live;
   return TRUE;
 }

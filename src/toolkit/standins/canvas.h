@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "toolkit/headless/rect_set.h"
+#include "toolkit/standins/rect_set.h"
 #include "winapi.h"
 
-namespace hl::detail {
+namespace standin {
 
 struct Surface {
   int width = 0;
@@ -26,4 +26,4 @@ void outlineRect(const Surface& surface, const RECT& rect, std::uint32_t colour,
 void drawLine(const Surface& surface, POINT from, POINT to, int thickness, std::uint32_t colour,
               const RECT& limit);
 
-}  // namespace hl::detail
+}  // namespace standin

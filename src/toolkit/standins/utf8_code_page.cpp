@@ -1,4 +1,4 @@
-// The headless desktop's ANSI code page is UTF-8 itself, so whatever is written reads back.
+// Without Windows the ANSI code page is UTF-8 itself, so whatever is written reads back.
 #include "toolkit/app.h"
 
 namespace tk {

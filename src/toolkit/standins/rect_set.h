@@ -7,7 +7,7 @@
 
 #include "winapi.h"
 
-namespace hl::detail {
+namespace standin {
 
 class RectSet {
  public:
@@ -32,4 +32,4 @@ class RectSet {
   std::vector<RECT> rects_;
 };
 
-}  // namespace hl::detail
+}  // namespace standin

@@ -1,8 +1,8 @@
-#include "toolkit/headless/rect_set.h"
+#include "toolkit/standins/rect_set.h"
 
 #include <algorithm>
 
-namespace hl::detail {
+namespace standin {
 
 namespace {
 
@@ -121,4 +121,4 @@ bool RectSet::operator==(const RectSet& other) const {
                     });
 }
 
-}  // namespace hl::detail
+}  // namespace standin

@@ -1,11 +1,11 @@
-// Pictures on the in-memory desktop come from the same files as the executable's resources,
+// Pictures come from the same files as the Windows executable's resources,
 // compiled into the program.
 #include <stdexcept>
 #include <string>
 
 #include "toolkit/bitmap_file.h"
-#include "toolkit/headless/embedded_assets.h"
-#include "toolkit/headless/pictures.h"
+#include "toolkit/standins/embedded_assets.h"
+#include "toolkit/standins/pixel_pictures.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ bool isIconFile(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 std::unique_ptr<tk::backend::NativePicture> tk::backend::loadPicture(int resourceId) {
-  const std::span<const std::uint8_t> bytes = tk::headless::embeddedResource(resourceId);
+  const std::span<const std::uint8_t> bytes = standin::embeddedResource(resourceId);
   const std::optional<tk::Bitmap> bitmap =
       isIconFile(bytes) ? tk::decodeIcon(bytes) : tk::decodeBmp(bytes);
   if (!bitmap)
@@ -26,6 +26,6 @@ std::unique_ptr<tk::backend::NativePicture> tk::backend::loadPicture(int resourc
   if (isIconFile(bytes))
     for (std::uint32_t pixel : bitmap->pixels)
       transparent.push_back(pixel == tk::kTransparentPixel);
-  return std::make_unique<hl::detail::PixelPicture>(bitmap->width, bitmap->height, bitmap->pixels,
-                                                    std::move(transparent));
+  return std::make_unique<standin::PixelPicture>(bitmap->width, bitmap->height, bitmap->pixels,
+                                                 std::move(transparent));
 }

@@ -1,0 +1,102 @@
+#include "toolkit/x11/event_loop.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <vector>
+
+#include "toolkit/app.h"
+#include "toolkit/forms.h"
+#include "toolkit/forms_internal.h"
+#include "toolkit/x11/timer_trace.h"
+#include "toolkit/x11/timers.h"
+#include "toolkit/x11/window.h"
+
+namespace tk::x11 {
+
+bool nextEvent(XEvent& event, bool runTicks) {
+  Display* d = display();
+  std::vector<pollfd> fds;
+  std::vector<Timer*> owners;
+  for (;;) {
+    paintPendingWindows();
+    if (XPending(d) > 0) {  // flushes the requests waiting in the buffer
+      XNextEvent(d, &event);
+      return true;
+    }
+    flushTimerTrace();
+    fds.assign(1, pollfd{ConnectionNumber(d), POLLIN, 0});
+    owners.clear();
+    if (runTicks) pollableTimers(fds, owners);
+    // With no timer running this waits for the X server alone, as long as it takes.
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+      if (fds[i].revents & POLLIN) {
+        fireReady(owners[i - 1]);
+        return false;
+      }
+    }
+    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+      // The server has gone: Xlib's handler of a lost connection ends the process.
+      XNoOp(d);
+      XFlush(d);
+    }
+  }
+}
+
+void dispatchEvent(const XEvent& event) {
+  if (FormWindow* window = windowOf(event.xany.window)) window->handle(event);
+}
+
+}  // namespace tk::x11
+
+namespace tk {
+
+void doEvents() {
+  using namespace x11;
+  Display* d = display();
+  paintPendingWindows();
+  XFlush(d);
+  runDueTicks();
+  // What is waiting now is handled once; what its handlers cause waits for the next call.
+  for (int waiting = XEventsQueued(d, QueuedAfterReading); waiting > 0; --waiting) {
+    XEvent event;
+    XNextEvent(d, &event);
+    dispatchEvent(event);
+  }
+}
+
+int runMessageLoop() {
+  for (;;) {
+    // Forms unloaded by their own handlers are freed here, where none is on the call stack.
+    detail::collectGarbage();
+    if (loadedForms().empty()) return 0;
+    XEvent event;
+    if (x11::nextEvent(event, true)) x11::dispatchEvent(event);
+  }
+}
+
+[[noreturn]] void endProcess(int exitCode) {
+  x11::flushTimerTrace();
+  if (x11::connected()) XFlush(x11::display());
+  _exit(exitCode);
+}
+
+}  // namespace tk
+
+// Blocks as Sleep does; what the windows changed is on the screen first.
+void Sleep(DWORD milliseconds) {
+  if (tk::x11::connected()) {
+    tk::x11::paintPendingWindows();
+    XFlush(tk::x11::display());
+  }
+  timespec left{static_cast<time_t>(milliseconds / 1000),
+                static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}

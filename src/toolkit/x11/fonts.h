@@ -1,0 +1,50 @@
+// The faces the forms name, found with fontconfig through the program's own face map, and a
+// face that has the glyph for each character that the named face lacks.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/types.h"
+#include "toolkit/x11/connection.h"
+
+namespace tk::x11 {
+
+// One rendered glyph: coverage bytes, placed relative to the pen on the baseline.
+struct Glyph {
+  int left = 0, top = 0, width = 0, rows = 0;
+  int advance26 = 0;  // 26.6 fixed point
+  std::vector<std::uint8_t> coverage;
+};
+
+class LoadedFont {
+ public:
+  int ascent() const;
+  int height() const;
+  // The glyph of the character from the named face or the nearest one that has it; null when
+  // no face on the system has it (the character is then left out, never drawn as a box).
+  const Glyph* glyph(char32_t character);
+
+ private:
+  friend LoadedFont& loadFont(const Font& font);
+  struct Face {
+    XftFont* font;
+    bool embolden;
+  };
+  Face* faceFor(char32_t character);
+  const Glyph* render(Face& face, char32_t character);
+
+  FcPattern* request_ = nullptr;  // what was asked for, the base of every fallback's pattern
+  std::vector<Face> faces_;       // the named face's match first, then the fallbacks
+  std::unordered_map<char32_t, Glyph> glyphs_;
+  std::unordered_map<char32_t, bool> missing_;
+};
+
+// Fonts are opened once and kept for the life of the process, as Windows keeps them.
+LoadedFont& loadFont(const Font& font);
+
+// The fontconfig family for a face the forms name (a Windows face), or the face itself.
+const char* familyFor(const char* face);
+
+}  // namespace tk::x11

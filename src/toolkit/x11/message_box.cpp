@@ -1,0 +1,115 @@
+// A message box: a dialog of the window manager's with the text and an OK button, closed by
+// the button, Enter, Escape or its close box. Its loop runs no tick of the program's timers, as
+// the system's message box runs none on Windows.
+#include <algorithm>
+#include <vector>
+
+#include "toolkit/app.h"
+#include "toolkit/standins/colours.h"
+#include "toolkit/x11/control_painter.h"
+#include "toolkit/x11/event_loop.h"
+#include "toolkit/x11/modal.h"
+#include "toolkit/x11/pixel_upload.h"
+#include "toolkit/x11/screen.h"
+#include "toolkit/x11/text.h"
+#include "toolkit/x11/window_properties.h"
+
+namespace tk::x11 {
+
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+
+class MessageBoxWindow {
+ public:
+  MessageBoxWindow(const std::string& text, const std::string& caption) {
+    const Font font{};  // the toolkit's default
+    const int lineCount = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    width_ = std::clamp(textWidth(text, font) + 2 * kMargin, kButtonWidth + 2 * kMargin, 600);
+    height_ = lineCount * lineHeight(font) + 3 * kMargin + kButtonHeight;
+    pixels_.assign(static_cast<std::size_t>(width_) * height_, standin::pixelOf(kButtonFace));
+    const standin::Surface surface{width_, height_, &pixels_, nullptr};
+    const RECT all{0, 0, width_, height_};
+    drawText(surface, text,
+             {kMargin, kMargin, width_ - kMargin, height_ - 2 * kMargin - kButtonHeight}, font,
+             standin::pixelOf(kWindowText), TextPlacement::TopLeft, all);
+    button_ = {(width_ - kButtonWidth) / 2, height_ - kMargin - kButtonHeight,
+               (width_ + kButtonWidth) / 2, height_ - kMargin};
+    drawButton(surface, button_, "OK", font, true, all);
+
+    Connection& c = connection();
+    const RECT area = workArea();
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = 0;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
+    window_ =
+        XCreateWindow(c.display, c.root, area.left + (area.right - area.left - width_) / 2,
+                      area.top + (area.bottom - area.top - height_) / 2,
+                      static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0, c.depth,
+                      InputOutput, c.visual, CWBackPixmap | CWEventMask, &attributes);
+    FormDesign design;
+    design.caption = caption;
+    design.border = Border::FixedDialog;
+    describeWindow(window_, design, 0, 0, width_, height_);
+    XMapRaised(c.display, window_);
+  }
+  ~MessageBoxWindow() { XDestroyWindow(display(), window_); }
+  MessageBoxWindow(const MessageBoxWindow&) = delete;
+  MessageBoxWindow& operator=(const MessageBoxWindow&) = delete;
+
+  // Handles an event; false once the box is to close.
+  bool handle(const XEvent& event) {
+    if (event.xany.window != window_) {
+      // The program's windows still show themselves; they take no input meanwhile.
+      if (event.type == Expose) dispatchEvent(event);
+      return true;
+    }
+    switch (event.type) {
+      case Expose:
+        putPixels(window_, pixels_, width_, height_,
+                  {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                   event.xexpose.y + event.xexpose.height});
+        return true;
+      case ButtonPress:
+        pressed_ = event.xbutton.button == Button1 && onButton(event.xbutton.x, event.xbutton.y);
+        return true;
+      case ButtonRelease:
+        return !(pressed_ && event.xbutton.button == Button1 &&
+                 onButton(event.xbutton.x, event.xbutton.y));
+      case KeyPress: {
+        XKeyEvent key = event.xkey;
+        const KeySym sym = XLookupKeysym(&key, 0);
+        return sym != XK_Return && sym != XK_KP_Enter && sym != XK_Escape && sym != XK_space;
+      }
+      case ClientMessage:
+        return static_cast<Atom>(event.xclient.data.l[0]) != connection().atoms.wmDeleteWindow;
+      default:
+        return true;
+    }
+  }
+
+ private:
+  bool onButton(int x, int y) const {
+    return x >= button_.left && x < button_.right && y >= button_.top && y < button_.bottom;
+  }
+
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+  RECT button_{};
+  ::Window window_ = 0;
+  bool pressed_ = false;
+};
+
+}  // namespace
+
+}  // namespace tk::x11
+
+void tk::messageBox(const std::string& text, const std::string& caption) {
+  x11::MessageBoxWindow box(text, caption);
+  XEvent event;
+  for (;;)
+    if (x11::nextEvent(event, false) && !box.handle(event)) break;
+  XFlush(x11::display());
+}

@@ -1,0 +1,243 @@
+#include "toolkit/x11/popup_menu.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/standins/colours.h"
+#include "toolkit/x11/event_loop.h"
+#include "toolkit/x11/pixel_upload.h"
+#include "toolkit/x11/screen.h"
+#include "toolkit/x11/text.h"
+#include "toolkit/x11/window.h"
+#include "toolkit/x11/window_properties.h"
+
+namespace tk::x11 {
+
+namespace {
+
+constexpr int kPadding = 20;  // left and right of a caption
+constexpr int kSeparatorHeight = 7;
+constexpr int kArrowWidth = 12;  // room for a submenu's arrow
+constexpr std::uint32_t kHighlight = 0x0A246A;
+constexpr std::uint32_t kHighlightText = 0xFFFFFF;
+constexpr std::uint32_t kEdge = 0x808080;
+
+const Font& menuFont() {
+  static const Font font{};  // the toolkit's default, which shows Japanese
+  return font;
+}
+
+// A caption as shown: "&" marks the access key, "&&" is an ampersand.
+std::string shownCaption(const std::string& caption) {
+  std::string shown;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    shown += caption[i];
+  }
+  return shown;
+}
+
+class Level {
+ public:
+  Level(MenuItem& parent, int x, int y) : parent_(parent) {
+    const int itemHeight = lineHeight(menuFont()) + 6;
+    int width = 0, top = 2;
+    for (MenuItem* item : parent.children()) {
+      const int height = item->isSeparator() ? kSeparatorHeight : itemHeight;
+      tops_.push_back(top);
+      top += height;
+      if (!item->isSeparator())
+        width = std::max(width, textWidth(shownCaption(item->caption()), menuFont()));
+    }
+    tops_.push_back(top);
+    width_ = width + 2 * kPadding + kArrowWidth;
+    height_ = top + 2;
+    // Kept on the screen, as a menu is.
+    const RECT screen = screenRect();
+    x_ = std::clamp(x, 0, std::max(0, static_cast<int>(screen.right) - width_));
+    y_ = std::clamp(y, 0, std::max(0, static_cast<int>(screen.bottom) - height_));
+    Connection& c = connection();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = 1;
+    attributes.background_pixmap = 0;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    window_ = XCreateWindow(c.display, c.root, x_, y_, static_cast<unsigned>(width_),
+                            static_cast<unsigned>(height_), 0, c.depth, InputOutput, c.visual,
+                            CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
+    FormDesign design;
+    describeWindow(window_, design, x_, y_, width_, height_);
+    paint();
+    XMapRaised(c.display, window_);
+  }
+  ~Level() { XDestroyWindow(display(), window_); }
+  Level(const Level&) = delete;
+  Level& operator=(const Level&) = delete;
+
+  ::Window window() const { return window_; }
+  int left() const { return x_; }
+  int top() const { return y_; }
+  int right() const { return x_ + width_; }
+  int screenTopOf(int index) const { return y_ + tops_[static_cast<std::size_t>(index)]; }
+  MenuItem& parent() const { return parent_; }
+
+  // The item under a point of this window, or -1 (separators are no items).
+  int itemAt(int x, int y) const {
+    if (x < 0 || x >= width_) return -1;
+    const auto& items = parent_.children();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (y >= tops_[i] && y < tops_[i + 1])
+        return items[i]->isSeparator() ? -1 : static_cast<int>(i);
+    return -1;
+  }
+
+  void highlight(int index) {
+    if (index == highlighted_) return;
+    highlighted_ = index;
+    paint();
+    putPixels(window_, pixels_, width_, height_, {0, 0, width_, height_});
+  }
+  int highlighted() const { return highlighted_; }
+
+  void expose(const XExposeEvent& e) {
+    putPixels(window_, pixels_, width_, height_, {e.x, e.y, e.x + e.width, e.y + e.height});
+  }
+
+ private:
+  void paint() {
+    pixels_.assign(static_cast<std::size_t>(width_) * height_, standin::pixelOf(kButtonFace));
+    const standin::Surface s{width_, height_, &pixels_, nullptr};
+    const RECT all{0, 0, width_, height_};
+    standin::outlineRect(s, all, kEdge, all);
+    const auto& items = parent_.children();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const RECT row{2, tops_[i], width_ - 2, tops_[i + 1]};
+      if (items[i]->isSeparator()) {
+        standin::fillRect(s, {row.left + 1, row.top + 3, row.right - 1, row.top + 4}, kEdge, all);
+        continue;
+      }
+      const bool lit = static_cast<int>(i) == highlighted_;
+      if (lit) standin::fillRect(s, row, kHighlight, all);
+      const std::uint32_t ink = lit ? kHighlightText : standin::pixelOf(kButtonText);
+      drawText(s, shownCaption(items[i]->caption()),
+               {row.left + kPadding - 2, row.top + 3, row.right, row.bottom}, menuFont(), ink,
+               TextPlacement::TopLeft, row);
+      if (items[i]->hasSubmenu()) {
+        const int mid = (row.top + row.bottom) / 2;
+        for (int k = 0; k < 4; ++k)
+          standin::fillRect(s, {row.right - 10 + k, mid - 3 + k, row.right - 9 + k, mid + 4 - k},
+                            ink, all);
+      }
+    }
+  }
+
+  MenuItem& parent_;
+  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+  std::vector<int> tops_;
+  std::vector<std::uint32_t> pixels_;
+  int highlighted_ = -1;
+  ::Window window_ = 0;
+};
+
+std::vector<std::unique_ptr<Level>>& openLevels() {
+  static auto* levels = new std::vector<std::unique_ptr<Level>>;
+  return *levels;
+}
+
+Level* levelOf(::Window window) {
+  for (auto& level : openLevels())
+    if (level->window() == window) return level.get();
+  return nullptr;
+}
+
+// The submenu under the item of this level opens beside it; deeper ones close first.
+void openSubmenu(std::size_t depth, int index) {
+  auto& levels = openLevels();
+  levels.resize(depth + 1);
+  Level& level = *levels[depth];
+  MenuItem& title = *level.parent().children()[static_cast<std::size_t>(index)];
+  title.click();  // the captions of its items are made now
+  if (title.hasSubmenu())
+    levels.push_back(
+        std::make_unique<Level>(title, level.right() - 2, level.screenTopOf(index) - 2));
+}
+
+}  // namespace
+
+bool isMenuWindow(::Window window) {
+  return levelOf(window) != nullptr;
+}
+
+void runPopupMenu(MenuItem& root) {
+  Connection& c = connection();
+  if (!root.hasSubmenu()) return;
+  ::Window rootReturn = 0, child = 0;
+  int x = 0, y = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(c.display, c.root, &rootReturn, &child, &x, &y, &wx, &wy, &mask);
+  auto& levels = openLevels();
+  levels.push_back(std::make_unique<Level>(root, x, y));
+  // Every click goes to the menu while it is open: one elsewhere closes it.
+  XGrabPointer(c.display, levels.front()->window(), 1,
+               ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+               GrabModeAsync, 0, 0, CurrentTime);
+  XGrabKeyboard(c.display, levels.front()->window(), 1, GrabModeAsync, GrabModeAsync, CurrentTime);
+  MenuItem* chosen = nullptr;
+  bool open = true;
+  while (open) {
+    XEvent event;
+    if (!nextEvent(event, false)) continue;
+    Level* level = levelOf(event.xany.window);
+    switch (event.type) {
+      case Expose:
+        if (level != nullptr)
+          level->expose(event.xexpose);
+        else
+          dispatchEvent(event);  // the program's windows still show themselves
+        break;
+      case MotionNotify:
+      case ButtonPress:
+      case ButtonRelease: {
+        Level* under = nullptr;
+        int index = -1;
+        const int px = event.xbutton.x_root, py = event.xbutton.y_root;
+        for (std::size_t depth = 0; depth < levels.size() && under == nullptr; ++depth) {
+          index = levels[depth]->itemAt(px - levels[depth]->left(), py - levels[depth]->top());
+          if (index < 0) continue;
+          under = levels[depth].get();
+          under->highlight(index);
+          MenuItem& item = *under->parent().children()[static_cast<std::size_t>(index)];
+          const bool isOpen = depth + 1 < levels.size() && &levels[depth + 1]->parent() == &item;
+          if (item.hasSubmenu() && !isOpen) openSubmenu(depth, index);
+          if (!item.hasSubmenu() && depth + 1 < levels.size()) levels.resize(depth + 1);
+          if (event.type == ButtonRelease && event.xbutton.button == Button1 &&
+              !item.hasSubmenu()) {
+            chosen = &item;
+            open = false;
+          }
+        }
+        if (under == nullptr && event.type == ButtonPress) open = false;  // a click elsewhere
+        break;
+      }
+      case KeyPress: {
+        XKeyEvent key = event.xkey;
+        if (XLookupKeysym(&key, 0) == XK_Escape) open = false;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  XUngrabKeyboard(c.display, CurrentTime);
+  XUngrabPointer(c.display, CurrentTime);
+  levels.clear();
+  XFlush(c.display);
+  if (chosen != nullptr) chosen->click();
+}
+
+void FormWindow::popupMenu(MenuItem& root) {
+  runPopupMenu(root);
+}
+
+}  // namespace tk::x11

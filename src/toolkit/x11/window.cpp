@@ -1,0 +1,310 @@
+#include "toolkit/x11/window.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "toolkit/app.h"
+#include "toolkit/forms.h"
+#include "toolkit/geometry.h"
+#include "toolkit/standins/colours.h"
+#include "toolkit/standins/pixel_pictures.h"
+#include "toolkit/standins/region_handles.h"
+#include "toolkit/standins/window_shapes.h"
+#include "toolkit/x11/control_painter.h"
+#include "toolkit/x11/modal.h"
+#include "toolkit/x11/pixel_upload.h"
+#include "toolkit/x11/popup_menu.h"
+#include "toolkit/x11/stacking.h"
+#include "toolkit/x11/window_properties.h"
+
+namespace tk::x11 {
+
+namespace {
+
+// Every form window, in the order the forms made them.
+std::vector<FormWindow*>& allWindows() {
+  static auto* windows = new std::vector<FormWindow*>;
+  return *windows;
+}
+
+std::vector<FormWindow*>& pendingWindows() {
+  static auto* windows = new std::vector<FormWindow*>;
+  return *windows;
+}
+
+bool isEmpty(const RECT& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
+
+RECT unite(const RECT& a, const RECT& b) {
+  if (isEmpty(a)) return b;
+  if (isEmpty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+std::optional<MouseButton> buttonOf(unsigned button) {
+  switch (button) {
+    case Button1:
+      return MouseButton::Left;
+    case Button2:
+      return MouseButton::Middle;
+    case Button3:
+      return MouseButton::Right;
+    default:
+      return std::nullopt;  // the wheel
+  }
+}
+
+}  // namespace
+
+FormWindow* windowOf(::Window xid) {
+  for (FormWindow* w : allWindows())
+    if (w->xid() == xid && xid != 0) return w;
+  return nullptr;
+}
+
+bool isOwnWindow(::Window xid) {
+  return windowOf(xid) != nullptr || isMenuWindow(xid);
+}
+
+FormWindow::FormWindow(Form& form) : form_(form) {
+  handle_.owner = this;
+  handle_.dc.window = &handle_;
+  allWindows().push_back(this);
+}
+
+FormWindow::~FormWindow() {
+  std::erase(pendingWindows(), this);
+  std::erase(allWindows(), this);
+  if (HRGN__* region = standin::anyRegion(handle_.region)) standin::releaseFromWindow(*region);
+  handle_.owner = nullptr;
+  if (xid_ != 0) XDestroyWindow(display(), xid_);
+}
+
+bool FormWindow::framed() const {
+  return form_.design().border != Border::None;
+}
+
+void FormWindow::realise() {
+  if (xid_ != 0) return;
+  Connection& c = connection();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = framed() ? 0 : 1;
+  attributes.background_pixmap = 0;  // nothing: the window's own pixels are put at once
+  attributes.border_pixel = 0;
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
+  xid_ =
+      XCreateWindow(c.display, c.root, x_, y_, static_cast<unsigned>(std::max(width_, 1)),
+                    static_cast<unsigned>(std::max(height_, 1)), 0, c.depth, InputOutput, c.visual,
+                    CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
+  describeWindow(xid_, form_.design(), x_, y_, width_, height_);
+  applyShape();
+}
+
+void FormWindow::setBounds(int x, int y, int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const bool moved = x != x_ || y != y_;
+  const bool resized = width != width_ || height != height_;
+  if (resized) {
+    // The persistent image follows the size: what still fits stays, the rest is background.
+    std::vector<std::uint32_t> image(static_cast<std::size_t>(width) * height,
+                                     standin::pixelOf(form_.design().backColour));
+    for (int row = 0; row < std::min(height, height_); ++row)
+      std::copy_n(image_.begin() + static_cast<std::ptrdiff_t>(row) * width_,
+                  std::min(width, width_),
+                  image.begin() + static_cast<std::ptrdiff_t>(row) * width);
+    image_ = std::move(image);
+    composed_.assign(image_.size(), 0);
+  }
+  x_ = x;
+  y_ = y;
+  width_ = width;
+  height_ = height;
+  if (resized) markDirty({0, 0, width_, height_});
+  if (xid_ == 0) return;
+  // Requests wait in the connection's buffer until the loop next waits: no round trip.
+  if (resized)
+    XMoveResizeWindow(display(), xid_, x_, y_, static_cast<unsigned>(std::max(width_, 1)),
+                      static_cast<unsigned>(std::max(height_, 1)));
+  else if (moved)
+    XMoveWindow(display(), xid_, x_, y_);
+  if (resized && framed()) fixFramedSize(xid_, width_, height_);
+}
+
+void FormWindow::setVisible(bool visible) {
+  if (!visible) {
+    if (xid_ != 0 && mapped_) XUnmapWindow(display(), xid_);
+    mapped_ = false;
+    return;
+  }
+  realise();
+  if (mapped_) return;
+  mapped_ = true;
+  markDirty({0, 0, width_, height_});
+  if (framed()) {
+    XMapRaised(display(), xid_);
+  } else {
+    // On top of the program's other windows, and below the panel, as on Windows.
+    standBelowPanel(xid_);
+    XMapWindow(display(), xid_);
+  }
+}
+
+void FormWindow::clearImage(Colour colour) {
+  std::fill(image_.begin(), image_.end(), standin::pixelOf(colour));
+}
+
+void FormWindow::drawPicture(const Picture& picture, int x, int y) {
+  const standin::RectSet* clip = handle_.dc.clip ? &*handle_.dc.clip : nullptr;
+  standin::drawPicture({width_, height_, &image_, clip}, picture, x, y);
+}
+
+void FormWindow::invalidate() {
+  markDirty({0, 0, width_, height_});
+}
+
+void FormWindow::invalidateArea(int x, int y, int width, int height) {
+  markDirty({x, y, x + width, y + height});
+}
+
+void FormWindow::markDirty(const RECT& area) {
+  const RECT cut = standin::intersection(area, {0, 0, width_, height_});
+  if (isEmpty(cut)) return;
+  dirty_ = unite(dirty_, cut);
+  auto& pending = pendingWindows();
+  if (std::find(pending.begin(), pending.end(), this) == pending.end()) pending.push_back(this);
+}
+
+void FormWindow::compose(const RECT& area) {
+  const standin::Surface surface{width_, height_, &composed_, nullptr};
+  if (form_.autoRedraw()) {
+    for (int y = area.top; y < area.bottom; ++y)
+      std::copy(image_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + area.left,
+                image_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + area.right,
+                composed_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + area.left);
+  } else {
+    standin::fillRect(surface, area, standin::pixelOf(form_.design().backColour), area);
+  }
+  drawControls(surface, form_, area);
+}
+
+void FormWindow::put(const RECT& area) {
+  if (mapped_) putPixels(xid_, composed_, width_, height_, area);
+}
+
+void FormWindow::paintPending() {
+  const RECT area = dirty_;
+  dirty_ = RECT{};
+  std::erase(pendingWindows(), this);
+  if (isEmpty(area)) return;
+  compose(area);
+  put(area);
+}
+
+void FormWindow::applyShape() {
+  if (xid_ == 0 || framed()) return;
+  Display* d = display();
+  const HRGN__* region = standin::anyRegion(handle_.region);
+  if (region == nullptr) {
+    XShapeCombineMask(d, xid_, ShapeBounding, 0, 0, 0, ShapeSet);
+    return;
+  }
+  const std::vector<RECT>& rects = region->shape.rects();
+  std::vector<XRectangle> boxes;
+  boxes.reserve(rects.size());
+  for (const RECT& r : rects)
+    boxes.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                     static_cast<unsigned short>(r.right - r.left),
+                     static_cast<unsigned short>(r.bottom - r.top)});
+  XShapeCombineRectangles(d, xid_, ShapeBounding, 0, 0, boxes.data(),
+                          static_cast<int>(boxes.size()), ShapeSet, YXBanded);
+}
+
+void FormWindow::handle(const XEvent& event) {
+  switch (event.type) {
+    case Expose: {
+      const XExposeEvent& e = event.xexpose;
+      // What the window shows is kept composed: only put again.
+      put({e.x, e.y, e.x + e.width, e.y + e.height});
+      return;
+    }
+    case ButtonPress: {
+      if (!acceptsInput(form_)) return;
+      const auto button = buttonOf(event.xbutton.button);
+      if (!button) return;
+      Control* control = form_.controlAt(event.xbutton.x, event.xbutton.y);
+      if (auto* commandButton = dynamic_cast<CommandButton*>(control)) {
+        if (*button == MouseButton::Left) pressed_ = commandButton;
+        return;
+      }
+      form_.mouseDown(*button, event.xbutton.x, event.xbutton.y);
+      return;
+    }
+    case ButtonRelease: {
+      CommandButton* pressed = pressed_;
+      pressed_ = nullptr;
+      if (pressed == nullptr || event.xbutton.button != Button1) return;
+      // A button clicks when the press is let go over it, as a Windows button does.
+      if (form_.controlAt(event.xbutton.x, event.xbutton.y) == pressed) pressed->click();
+      return;
+    }
+    case KeyPress: {
+      if (!acceptsInput(form_)) return;
+      XKeyEvent key = event.xkey;
+      const KeySym sym = XLookupKeysym(&key, 0);
+      if (sym != XK_Return && sym != XK_KP_Enter) return;
+      // Enter presses the default button; Escape has no cancel button to press.
+      for (Control* control : form_.controls()) {
+        auto* button = dynamic_cast<CommandButton*>(control);
+        if (button != nullptr && button->isDefault && button->visible()) {
+          button->click();
+          return;
+        }
+      }
+      return;
+    }
+    case ClientMessage:
+      if (event.xclient.message_type == connection().atoms.wmProtocols &&
+          static_cast<Atom>(event.xclient.data.l[0]) == connection().atoms.wmDeleteWindow &&
+          acceptsInput(form_))
+        unload(form_, 0);
+      return;
+    default:
+      return;
+  }
+}
+
+void paintPendingWindows() {
+  // Painting runs no handler of the program, so the list changes only as each is painted.
+  while (!pendingWindows().empty()) pendingWindows().front()->paintPending();
+}
+
+}  // namespace tk::x11
+
+namespace tk::backend {
+
+std::unique_ptr<NativeWindow> createWindow(Form& form) {
+  return std::make_unique<x11::FormWindow>(form);
+}
+
+}  // namespace tk::backend
+
+// The region calls see the program's windows through these.
+HRGN* standin::heldRegion(HWND window) {
+  for (tk::x11::FormWindow* w : tk::x11::allWindows())
+    if (w->hwnd() == window) return &window->region;
+  return nullptr;
+}
+
+void standin::regionChanged(HWND window) {
+  window->owner->applyShape();
+}
+
+std::optional<standin::RectSet>* standin::clipOf(HDC dc) {
+  for (tk::x11::FormWindow* w : tk::x11::allWindows())
+    if (w->imageDC() == dc) return &dc->clip;
+  return nullptr;
+}
