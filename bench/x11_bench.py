@@ -43,7 +43,7 @@ sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 
 import procstat  # noqa: E402
 import tempo  # noqa: E402
-from checks import check, log  # noqa: E402
+from checks import CheckFailed, check, log  # noqa: E402
 from processes import Processes  # noqa: E402
 from wine_bench import (  # noqa: E402
     BOARD,
@@ -65,6 +65,12 @@ from xevents import MapWatcher  # noqa: E402
 
 # The environment variable that names the traced build's trace file.
 TRACE_VARIABLE = "PKTN_TRACE"
+MAP_TIMEOUT = 60
+# A program that ends before its windows are up (it crashed) is started again, up to this many
+# times in a row; such starts are counted, not timed.
+STARTS_AFTER_AN_END = 5
+# A crash in the program's first paint may come just after its windows are mapped.
+ALIVE_AFTER_MAPS = 0.3
 SAMPLE_SECONDS = 0.004
 PERCENTILE = 99
 
@@ -84,10 +90,6 @@ class NativeDesk:
         self.dir = self.workdir / "program"
         self.dir.mkdir()
 
-    # The display's half of the Wine desk.
-    mapped_after = Desk.mapped_after
-    startup_maps = Desk.startup_maps
-
     def stop(self, process):
         self.processes.stop(process)
 
@@ -101,10 +103,12 @@ class NativeDesk:
 
 def launch_native(desk, path, args=(), trace=None):
     """Starts a native program from a copy in the desk's folder, so that whatever it writes
-    beside itself (the profile file) stays there."""
-    copy = desk.dir / Path(path).name
+    beside itself (the profile file) stays there; each build has a folder of its own there."""
+    source = Path(path).resolve()
+    copy = desk.dir / source.parent.name / source.name
     if not copy.exists():
-        shutil.copy2(path, copy)
+        copy.parent.mkdir(exist_ok=True)
+        shutil.copy2(source, copy)
     env = dict(desk.display.env)
     if trace:
         env[TRACE_VARIABLE] = str(trace)
@@ -113,6 +117,44 @@ def launch_native(desk, path, args=(), trace=None):
         [str(copy), *args], env=env, log_path=desk.workdir / "native.log", cwd=desk.dir
     )
     return process, started
+
+
+class EndedEarly(CheckFailed):
+    pass
+
+
+def maps_of(desk, process, started, windows):
+    """Seconds from the start to the map of the first and of the last of the windows."""
+    moments = []
+    deadline = time.monotonic() + MAP_TIMEOUT
+    for width, height in windows:
+        while (mapped := desk.watcher.first_mapped((width, height), started, 0.2)) is None:
+            if process.poll() is not None:
+                raise EndedEarly(f"the program ended (status {process.returncode}) before its "
+                                 f"{width}x{height} window was mapped")
+            check(time.monotonic() < deadline, f"no {width}x{height} window was mapped")
+        moments.append(mapped - started)
+    return min(moments), max(moments)
+
+
+def start_up(desk, launch, windows, ended):
+    """Starts a program until its windows are mapped and it still runs a moment later: the
+    process, the moment it was started, and the seconds to its first and its last window. Each
+    start that ended first is logged and its exit status added to `ended`."""
+    for _ in range(STARTS_AFTER_AN_END):
+        process, started = launch()
+        try:
+            maps = maps_of(desk, process, started, windows)
+            time.sleep(ALIVE_AFTER_MAPS)
+            if process.poll() is not None:
+                raise EndedEarly(f"the program ended (status {process.returncode}) just after "
+                                 "its windows were mapped")
+            return (process, started, *maps)
+        except EndedEarly as failure:
+            log(str(failure))
+            ended.append(process.returncode)
+            desk.stop(process)
+    raise CheckFailed(f"{STARTS_AFTER_AN_END} starts in a row ended before the windows were up")
 
 
 class Program:
@@ -133,16 +175,17 @@ def startups(order):
         desk.keep_wine_up()
         # The first start of PKTN.exe in the fresh prefix reads its files; it is not counted.
         wine = next(p for p in order if p.wine)
-        process, started = wine.launch(desk)
-        desk.startup_maps(started, wine.windows)
+        process, *_ = start_up(desk, lambda: wine.launch(desk), wine.windows, [])
         desk.stop(process)
+        ended = {p.name: [] for p in order}
         created = {p.name: [] for p in order}
         first = {p.name: [] for p in order}
         last = {p.name: [] for p in order}
         for turns in [rotated(order, i) for i in range(STARTS)]:
             for program in turns:
-                process, started = program.launch(desk)
-                to_first, to_last = desk.startup_maps(started, program.windows)
+                process, started, to_first, to_last = start_up(
+                    desk, lambda: program.launch(desk), program.windows, ended[program.name]
+                )
                 made = desk.watcher.first_created(started)
                 check(made is not None, "no window was created")
                 created[program.name].append(made - started)
@@ -155,6 +198,8 @@ def startups(order):
                 "startup_first_ms": 1000 * statistics.median(first[name]),
                 "startup_last_ms": 1000 * statistics.median(last[name]),
                 "startups_last_ms": [1000 * s for s in last[name]],
+                "starts": len(last[name]) + len(ended[name]),
+                "ended_starts": ended[name],
             }
             for name in first
         }
@@ -185,19 +230,25 @@ def idle(desk, process):
 
 
 class CpuSampler:
-    """The CPU time of a set of processes, sampled every few milliseconds on a thread of its
-    own, each sample with the Unix time it was taken at (the trace's clock)."""
+    """The CPU time and the wake-ups of a set of processes, sampled every few milliseconds on a
+    thread of its own, each sample with the Unix time it was taken at (the trace's clock)."""
 
     def __init__(self, pids):
         self.pids = pids
-        self.samples = []  # (unix seconds, [cpu seconds of each pid])
+        # (unix seconds, [cpu seconds of each pid], [wake-ups of each pid], [(user, system)
+        # seconds of each pid])
+        self.samples = []
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._run, daemon=True)
         self._thread.start()
 
     def _run(self):
         while not self._stop.is_set():
-            self.samples.append((time.time(), [procstat.cpu_seconds(p) for p in self.pids]))
+            at = time.time()
+            cpu = [procstat.cpu_seconds(p) for p in self.pids]
+            wakeups = [procstat.wakeups(p) for p in self.pids]
+            split = [procstat.user_system_seconds(p) for p in self.pids]
+            self.samples.append((at, cpu, wakeups, split))
             time.sleep(SAMPLE_SECONDS)
 
     def stop(self):
@@ -227,10 +278,11 @@ def walks(trace):
 
 
 def walk_step_cpu(trace, sampler):
-    """CPU microseconds of the program and of the X server per walk step: from the last sample
-    before a walk's first step to the last one before the tick after its last step, over the
-    steps between. Between two steps the program waits, so the sum is the steps' own."""
-    steps, cpu = 0, [0.0, 0.0]
+    """CPU microseconds and wake-ups of the program and of the X server per walk step: from the
+    last sample before a walk's first step to the last one before the tick after its last step,
+    over the steps between. Between two steps the program waits, so the sums are the steps'."""
+    steps, cpu, wakeups = 0, [0.0, 0.0], [0, 0]
+    user, system = [0.0, 0.0], [0.0, 0.0]
     for run in walks(trace):
         start, end = sampler.before(run[0].at), sampler.before(run[-2].at)
         if start is None or end is None:
@@ -238,6 +290,9 @@ def walk_step_cpu(trace, sampler):
         steps += len(run) - 2
         for i in range(2):
             cpu[i] += end[1][i] - start[1][i]
+            wakeups[i] += end[2][i] - start[2][i]
+            user[i] += end[3][i][0] - start[3][i][0]
+            system[i] += end[3][i][1] - start[3][i][1]
     if not steps:
         return {"walk_steps": 0}
     return {
@@ -245,6 +300,13 @@ def walk_step_cpu(trace, sampler):
         "step_program_us": 1e6 * cpu[0] / steps,
         "step_server_us": 1e6 * cpu[1] / steps,
         "step_us": 1e6 * (cpu[0] + cpu[1]) / steps,
+        "step_program_wakeups": wakeups[0] / steps,
+        "step_server_wakeups": wakeups[1] / steps,
+        # The 10 ms steps of utime and stime, summed over the walks, split the CPU time above.
+        "walks_program_user_s": user[0],
+        "walks_program_system_s": system[0],
+        "walks_server_user_s": user[1],
+        "walks_server_system_s": system[1],
     }
 
 
@@ -265,6 +327,8 @@ def tempo_figures(periods):
         "p99_error_ms": percentile(errors, PERCENTILE),
         "run_ms": periods.mean_run,
         "late_ms": periods.mean_late,
+        "p99_run_ms": percentile(periods.runs, PERCENTILE),
+        "p99_late_ms": percentile(periods.late, PERCENTILE),
     }
 
 
@@ -272,14 +336,18 @@ def measure(program):
     """One native program's run after the start-ups: idle, and for PKTN a whole game."""
     desk = NativeDesk()
     try:
-        process, started = program.launch(desk)
-        desk.startup_maps(started, program.windows)
+        ended = []
+        process, *_ = start_up(desk, lambda: program.launch(desk), program.windows, ended)
         figures = idle(desk, process)
         if program.traced:
             desk.stop(process)
             trace_path = desk.workdir / "trace.txt"
-            process, started = launch_native(desk, program.traced, program.args, trace=trace_path)
-            desk.startup_maps(started, program.windows)
+            process, *_ = start_up(
+                desk,
+                lambda: launch_native(desk, program.traced, program.args, trace=trace_path),
+                program.windows,
+                ended,
+            )
             figures["traced_peak_kb"] = procstat.peak_resident_kb(process.pid)
             bubble = find_window(desk.display, BUBBLE)
             trace = tempo.Trace(trace_path)
@@ -293,6 +361,7 @@ def measure(program):
             for kind, periods in tempo.tempo(trace, presses).items():
                 figures[f"tempo_{kind}"] = tempo_figures(periods)
             figures.update(walk_step_cpu(trace, sampler))
+        figures["measure_ended_starts"] = ended
         return figures
     finally:
         desk.close()
@@ -308,13 +377,13 @@ TEMPO = (("gauge", "gauge"), ("walk", "walk"), ("slow-down", "slide's slow-down"
 LIMIT_KB = 12 * 1024
 
 
-def verdict(value, limit, unit=""):
+def verdict(value, limit, unit="", fmt="{:.2f}"):
     """Whether a median keeps within its limit, or by how much it misses it."""
     if value != value:
         return "not measured"
     if abs(value) <= limit:
         return "met"
-    return f"missed by {abs(value) - limit:.2f}{unit}"
+    return f"missed by {fmt.format(abs(value) - limit)}{unit}"
 
 
 def shown(value, fmt):
@@ -347,11 +416,21 @@ class Columns:
         ]
         return "| " + " | ".join([label, *cells, target]) + " |"
 
-    def own(self, label, values, fmt, target="", wine_values=None):
-        """A figure of the native program alone (and of PKTN.exe)."""
+    def own(self, label, values, fmt, target="", wine_values=None, column=0):
+        """A figure of one program alone (the native one unless the column says otherwise),
+        and of PKTN.exe."""
         wine = shown(median(wine_values), fmt) if wine_values is not None else ""
-        cells = [shown(median(values), fmt), "", "", "", wine, ""]
+        cells = ["", "", "", "", wine, ""]
+        cells[column] = shown(median(values), fmt)
         return "| " + " | ".join([label, *cells, target]) + " |"
+
+
+def kernel_share(run, who):
+    """The kernel's percentage of a process's CPU time in the walks of a run, or None."""
+    user, system = run.get(f"walks_{who}_user_s"), run.get(f"walks_{who}_system_s")
+    if user is None or user + system == 0:
+        return None
+    return 100 * system / (user + system)
 
 
 def table(results, meta):
@@ -395,14 +474,14 @@ def table(results, meta):
         c.row("  of which the program (ms)", "cpu_program_ms", "{:.2f}"),
         c.row("  of which the X server (ms)", "cpu_server_ms", "{:.2f}"),
         c.row("wake-ups/s of the program", "wakeups_per_s", "{:.1f}",
-              f"0: {verdict(wakeups, 0, ' /s')}"),
+              f"0: {verdict(wakeups, 0, ' /s', '{:.1f}')}"),
         c.row("wake-ups/s of the X server", "server_wakeups_per_s", "{:.1f}"),
         c.row("system calls/s of the program (strace)", "calls_per_s", "{:.1f}"),
         c.row("peak resident memory after start-up, VmHWM (KiB)", "peak_kb", "{:.0f}"),
         c.row("peak resident memory after a whole game (KiB; the traced build; the baseline: "
               "after its start)", "peak_after_game_kb", "{:.0f}", other_key="peak_kb",
-              target=f"≤ 12 MiB ({LIMIT_KB} KiB): {verdict(game_peak, LIMIT_KB, ' KiB')}"),
-        c.own("  the traced build's peak after start-up (KiB)", c.values("PKTN", "traced_peak_kb"),
+              target=f"≤ 12 MiB ({LIMIT_KB} KiB): {verdict(game_peak, LIMIT_KB, ' KiB', '{:.0f}')}"),
+        c.own("  the traced build's peak as its last window is mapped (KiB)", c.values("PKTN", "traced_peak_kb"),
               "{:.0f}"),
     ]
     for kind, label in TEMPO:
@@ -420,14 +499,31 @@ def table(results, meta):
                   of("p99_error_ms"), "{:+.3f}",
                   f"within 1 ms: {verdict(median(of('p99_error_ms')), 1.0, ' ms')}"),
             c.own("  the tick's own run, mean (ms)", of("run_ms"), "{:.3f}"),
+            c.own(f"  the tick's own run, {PERCENTILE}th percentile (ms)", of("p99_run_ms"),
+                  "{:.3f}"),
             c.own("  the timer's lateness after its interval, mean (ms)", of("late_ms"), "{:+.3f}"),
+            c.own(f"  the timer's lateness after its interval, {PERCENTILE}th percentile (ms)",
+                  of("p99_late_ms"), "{:+.3f}"),
         ]
     step = median(c.values("PKTN", "step_us"))
     lines += [
         c.own("one walk step, CPU of the program + the X server (µs)", c.values("PKTN", "step_us"),
-              "{:.0f}", f"≤ 150 µs: {verdict(step, 150, ' µs')}"),
+              "{:.0f}", f"≤ 150 µs: {verdict(step, 150, ' µs', '{:.0f}')}"),
         c.own("  of which the program (µs)", c.values("PKTN", "step_program_us"), "{:.0f}"),
         c.own("  of which the X server (µs)", c.values("PKTN", "step_server_us"), "{:.0f}"),
+        c.own("  the program's share in the kernel, from utime and stime (%)",
+              [kernel_share(r, "program") for r in pktn if kernel_share(r, "program") is not None],
+              "{:.0f}"),
+        c.own("  the X server's share in the kernel, from utime and stime (%)",
+              [kernel_share(r, "server") for r in pktn if kernel_share(r, "server") is not None],
+              "{:.0f}"),
+        c.own("  wake-ups of the program per step", c.values("PKTN", "step_program_wakeups"),
+              "{:.1f}"),
+        c.own("  wake-ups of the X server per step", c.values("PKTN", "step_server_wakeups"),
+              "{:.1f}"),
+        c.own("  beside it: the CPU of one wake-up of the baseline's timer, idle (µs)",
+              [1000 * b["cpu_program_ms"] / (b["wakeups_per_s"] * IDLE_SECONDS)
+               for b in base if b["wakeups_per_s"]], "{:.0f}", column=1),
     ]
     counts = ", ".join(
         f"{label} {sum(t['count'] for t in c.values('PKTN', f'tempo_{kind}'))}"
@@ -439,11 +535,17 @@ def table(results, meta):
         for errors in [[e for t in c.values("PKTN", f"tempo_{kind}") for e in t["errors_ms"]]]
     )
     steps = sum(c.values("PKTN", "walk_steps"))
+    in_startups = [s for r in pktn for s in r.get("ended_starts", [])]
+    in_parts = [s for r in pktn for s in r.get("measure_ended_starts", [])]
+    statuses = ", ".join(sorted({str(s) for s in in_startups + in_parts})) or "none"
     lines += [
         "",
         f"Tick periods measured, all runs together: {counts}; the {PERCENTILE}th percentile of "
         f"their differences from the nominal, all runs together: {pooled}. Walk steps measured: "
-        f"{steps}.",
+        f"{steps}. Starts of PKTN that ended before its windows were mapped, each made again: "
+        f"{len(in_startups)} of {sum(r.get('starts', 0) for r in pktn)} in the start-ups, "
+        f"{len(in_parts)} of {2 * len(pktn) + len(in_parts)} in the idle and game parts (exit "
+        f"statuses: {statuses}).",
     ]
     return "\n".join(lines)
 
