@@ -119,12 +119,13 @@ pktn_build_x11() {
   [[ -f "$PKTN_BUILD/x11/PKTN" ]] || pktn_die "the X11 build made no $PKTN_BUILD/x11/PKTN"
 }
 
-# pktn_build_native [PKTN.exe]: the headless build with the native tests under
-# AddressSanitizer and UBSan; given a PKTN.exe, its ctest also runs the end-to-end tests.
+# pktn_build_native [PKTN.exe] [build/x11/PKTN]: the headless build with the native tests
+# under AddressSanitizer and UBSan; its ctest also runs the end-to-end tests of each program
+# given (labels e2e-wine and e2e-x11).
 pktn_build_native() {
   pktn_log "native build in $PKTN_BUILD/native"
   pktn_configure "$PKTN_BUILD/native" -DCMAKE_BUILD_TYPE=Debug -DPKTN_SANITIZE=ON \
-    -DPKTN_WIN_EXE="${1:-}"
+    -DPKTN_WIN_EXE="${1:-}" -DPKTN_X11_EXE="${2:-}"
   pktn_build "$PKTN_BUILD/native"
 }
 

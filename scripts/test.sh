@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (PKTN.exe, the native build under the
-# sanitizers, the fuzz build when clang is there) and runs every test: the native tests,
-# the fuzz targets and the end-to-end tests of PKTN.exe under Wine. Exits non-zero on
-# any failure; the output ends with ctest's summary.
+# Installs what is missing, builds everything (PKTN.exe, build/x11/PKTN, the native build
+# under the sanitizers, the fuzz build when clang is there) and runs every test: the native
+# tests, the fuzz targets and the end-to-end tests of PKTN.exe under Wine and of
+# build/x11/PKTN. Exits non-zero on any failure; the output ends with ctest's summary.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 pktn_install_deps
 pktn_build_win
-pktn_build_native "$PKTN_BUILD/win/PKTN.exe"
+pktn_build_x11
+pktn_build_native "$PKTN_BUILD/win/PKTN.exe" "$PKTN_BUILD/x11/PKTN"
 fuzz=no
 if pktn_fuzz_available; then
   pktn_build_fuzz

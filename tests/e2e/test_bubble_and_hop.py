@@ -139,7 +139,8 @@ def clicks_beside_the_text_do_nothing_while_idle(game):
 
 def click_on_the_text_starts_the_gauge(game):
     bubble = game.window("FrmMbox")
-    idle_text = label1_text(game.wait_stable(), bubble)
+    game.before_attempt = game.wait_stable()
+    idle_text = label1_text(game.before_attempt, bubble)
     game.click(*point(bubble, LABEL1_POINT))
     jumper = game.window(width=LAUNCH_POSE[0], height=LAUNCH_POSE[1])
     check(
@@ -162,6 +163,35 @@ def click_on_the_text_starts_the_gauge(game):
     attempt_text = label1_text(game.screenshot("bubble-gauge.png"), bubble)
     check(attempt_text != idle_text, "Label1's text did not change when the attempt began")
     check(dark_columns(attempt_text), "Label1 shows no text during the gauge")
+
+
+def waiting_jumper_is_hidden_behind_the_taskbar(game):
+    """As on Windows, the jumper waits behind the taskbar: while the gauge swings, no pixel
+    where its window lies differs from the screen before the attempt."""
+    bubble = game.window("FrmMbox")
+    jumper = game.window(width=LAUNCH_POSE[0], height=LAUNCH_POSE[1])
+    before = game.before_attempt
+    area = [
+        (x, y)
+        for y in range(max(jumper.y, 0), min(jumper.bottom, before.height))
+        for x in range(max(jumper.x, 0), min(jumper.right, before.width))
+    ]
+    check(area, f"the waiting jumper {jumper} lies off the screen")
+    widths = set()
+
+    def hidden(shot, shown):
+        check(len(shown) == 1, f"the jumper's windows are {shown}, not the one waiting")
+        showing = [p for p in area if shot.pixel(*p) != before.pixel(*p)]
+        check(
+            not showing,
+            f"{len(showing)} of the {len(area)} pixels of the waiting jumper's window on the "
+            f"screen differ from the screen before the attempt, first: {showing[:5]}",
+        )
+        widths.add(gauge_width(shot, bubble))
+
+    watch_quietly(game, hidden)
+    game.screenshot("bubble-jumper-hidden.png")
+    check(len(widths) >= 2, f"the gauge stood at {widths} px while the jumper was watched")
 
 
 def clicks_beside_the_text_do_not_launch(game):
@@ -225,6 +255,8 @@ if __name__ == "__main__":
             startup_screen,
             clicks_beside_the_text_do_nothing_while_idle,
             click_on_the_text_starts_the_gauge,
+            # Under Wine every window stands in front of the taskbar.
+            *([waiting_jumper_is_hidden_behind_the_taskbar] if harness.native_program() else []),
             clicks_beside_the_text_do_not_launch,
             second_click_launches_the_hop,
         ]

@@ -3,6 +3,7 @@
 #include "toolkit/app.h"
 #include "toolkit/headless/desktop.h"
 #include "toolkit/headless/desktop_parts.h"
+#include "toolkit/standins/system_metrics.h"
 
 namespace {
 
@@ -36,27 +37,15 @@ float twipsPerPixelY() {
 
 }  // namespace tk
 
-int GetSystemMetrics(int index) {
-  const hl::ScreenSetup& s = current();
-  switch (index) {
-    case SM_CXSCREEN:
-      return s.width;
-    case SM_CYSCREEN:
-      return s.height;
-    case SM_CYCAPTION:
-      return s.captionHeight;
-    case SM_CYFULLSCREEN:
-      // The client height of a maximised window: the work area less one caption.
-      return (s.workArea.bottom - s.workArea.top) - s.captionHeight;
-    default:
-      return 0;
-  }
+int standin::screenWidth() {
+  return current().width;
 }
-
-BOOL SystemParametersInfoW(UINT action, UINT param, PVOID out, UINT winIni) {
-  (void)param;
-  (void)winIni;
-  if (action != SPI_GETWORKAREA || out == nullptr) return FALSE;
-  *static_cast<RECT*>(out) = current().workArea;
-  return TRUE;
+int standin::screenHeight() {
+  return current().height;
+}
+RECT standin::workArea() {
+  return current().workArea;
+}
+int standin::captionHeight() {
+  return current().captionHeight;
 }

@@ -15,7 +15,10 @@ Connection* opened = nullptr;
 
 [[noreturn]] void fail(const char* why) {
   const char* name = std::getenv("DISPLAY");
-  std::fprintf(stderr, "%s: %s \"%s\"\n", exeTitle().c_str(), why, name ? name : "");
+  if (name == nullptr || *name == '\0')
+    std::fprintf(stderr, "%s: %s: DISPLAY is not set\n", exeTitle().c_str(), why);
+  else
+    std::fprintf(stderr, "%s: %s \"%s\"\n", exeTitle().c_str(), why, name);
   std::fflush(stderr);
   // At once: the forms' destructors must not try the display again on the way out.
   _exit(1);

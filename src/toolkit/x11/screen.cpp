@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "toolkit/app.h"
+#include "toolkit/standins/system_metrics.h"
 #include "toolkit/x11/connection.h"
 
 namespace tk::x11 {
@@ -85,29 +86,15 @@ float twipsPerPixelY() {
 
 }  // namespace tk
 
-int GetSystemMetrics(int index) {
-  using namespace tk::x11;
-  switch (index) {
-    case SM_CXSCREEN:
-      return screenRect().right;
-    case SM_CYSCREEN:
-      return screenRect().bottom;
-    case SM_CYCAPTION:
-      return kCaptionHeight;
-    case SM_CYFULLSCREEN: {
-      // The client height of a maximised window: the work area less one caption.
-      const RECT area = workArea();
-      return (area.bottom - area.top) - kCaptionHeight;
-    }
-    default:
-      return 0;
-  }
+int standin::screenWidth() {
+  return tk::x11::screenRect().right;
 }
-
-BOOL SystemParametersInfoW(UINT action, UINT param, PVOID out, UINT winIni) {
-  (void)param;
-  (void)winIni;
-  if (action != SPI_GETWORKAREA || out == nullptr) return FALSE;
-  *static_cast<RECT*>(out) = tk::x11::workArea();
-  return TRUE;
+int standin::screenHeight() {
+  return tk::x11::screenRect().bottom;
+}
+RECT standin::workArea() {
+  return tk::x11::workArea();
+}
+int standin::captionHeight() {
+  return tk::x11::kCaptionHeight;
 }

@@ -192,11 +192,15 @@ void FormWindow::compose(const RECT& area) {
 }
 
 void FormWindow::put(const RECT& area) {
-  if (mapped_) putPixels(xid_, composed_, width_, height_, area);
+  if (!mapped_ || xid_ == 0) return;
+  lastPutSerial_ = NextRequest(display());
+  lastPutArea_ = area;
+  putPixels(xid_, composed_, width_, height_, area);
 }
 
 void FormWindow::paintPending() {
-  const RECT area = dirty_;
+  // A change of size since the area was marked may have taken part of it away.
+  const RECT area = standin::intersection(dirty_, {0, 0, width_, height_});
   dirty_ = RECT{};
   std::erase(pendingWindows(), this);
   if (isEmpty(area)) return;
@@ -227,8 +231,15 @@ void FormWindow::handle(const XEvent& event) {
   switch (event.type) {
     case Expose: {
       const XExposeEvent& e = event.xexpose;
+      const RECT exposed{e.x, e.y, e.x + e.width, e.y + e.height};
+      // A change of shape exposes the window's new parts, one event for each rectangle, and
+      // a repaint put after that request has covered them already.
+      const RECT covered = standin::intersection(exposed, lastPutArea_);
+      if (e.serial < lastPutSerial_ && covered.left == exposed.left && covered.top == exposed.top &&
+          covered.right == exposed.right && covered.bottom == exposed.bottom)
+        return;
       // What the window shows is kept composed: only put again.
-      put({e.x, e.y, e.x + e.width, e.y + e.height});
+      put(exposed);
       return;
     }
     case ButtonPress: {

@@ -1,0 +1,65 @@
+"""Without an X display the native program says so in one line on stderr and ends with exit
+status 1: no crash, no core dump, no profile file. Neither an unset DISPLAY nor one that names
+a display nobody serves gets further."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+import harness
+from harness import check, log
+
+
+def unserved_display():
+    """A display name whose server socket does not exist."""
+    number = 4711
+    while Path(f"/tmp/.X11-unix/X{number}").exists():
+        number += 1
+    return f":{number}"
+
+
+def run_without_display(exe, display):
+    folder = Path(tempfile.mkdtemp(prefix="pktn-no-display-"))
+    try:
+        copy = folder / Path(exe).name
+        shutil.copy2(exe, copy)
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        if display is not None:
+            env["DISPLAY"] = display
+        done = subprocess.run(
+            [str(copy)], env=env, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True,
+            timeout=30,
+        )
+        left = sorted(p.name for p in folder.iterdir() if p != copy)
+        return done, left
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    exe = harness.command_line_options().exe
+    passed = failed = 0
+    for what, display in (("with no DISPLAY", None), ("with an unserved display", unserved_display())):
+        try:
+            done, left = run_without_display(exe, display)
+            said = done.stderr.decode(errors="replace").splitlines()
+            log(f"{what}: exit status {done.returncode}, stderr {said}")
+            check(done.returncode == 1, f"{what} the program ended with {done.returncode}, not 1")
+            check(len(said) == 1 and "display" in said[0], f"{what} it said {said}, not one line")
+            check(not done.stdout, f"{what} it wrote {done.stdout!r} on stdout")
+            check(not left, f"{what} it left {left} beside itself")
+            passed += 1
+            log(f"PASS {what}")
+        except harness.CheckFailed as failure:
+            failed += 1
+            log(f"FAIL {what}: {failure}")
+    log(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
