@@ -32,11 +32,9 @@ bench="$PKTN_BUILD/bench"
   pktn_configure "$bench/native" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DPKTN_TESTS=OFF -DPKTN_BENCH=ON
   pktn_build "$bench/native"
-  pktn_log "the X11 build with the native baseline in $bench/x11"
-  pktn_configure_x11 "$bench/x11" -DPKTN_BENCH=ON
-  pktn_build "$bench/x11"
+  pktn_build_x11
   pktn_log "the X11 build with its tick trace in $bench/x11-trace"
-  pktn_configure_x11 "$bench/x11-trace" -DPKTN_TICK_TRACE=ON
+  pktn_configure_x11 "$bench/x11-trace" -DPKTN_TICK_TRACE=ON -DPKTN_BENCH=OFF
   pktn_build "$bench/x11-trace"
 )
 [[ -f "$bench/win/baseline.exe" ]] || pktn_die "the Windows build made no baseline.exe"

@@ -101,13 +101,14 @@ pktn_build_win() {
   [[ -f "$PKTN_BUILD/win/PKTN.exe" ]] || pktn_die "the Windows build made no $PKTN_BUILD/win/PKTN.exe"
 }
 
-# pktn_configure_x11 DIR [CMAKE-ARGS...]: configures the X11 build in DIR; the bench adds its
-# baseline and its tick trace to the same configuration.
+# pktn_configure_x11 DIR [CMAKE-ARGS...]: configures the X11 build in DIR, with the native
+# baseline of the bench beside the program; the bench adds its tick trace to the same
+# configuration.
 pktn_configure_x11() {
   local dir="$1"
   shift
   pktn_configure "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DPKTN_BACKEND=x11 -DPKTN_TESTS=OFF -DPKTN_BENCH=OFF "$@"
+    -DPKTN_BACKEND=x11 -DPKTN_TESTS=OFF -DPKTN_BENCH=ON "$@"
 }
 
 # The native Linux program: $PKTN_BUILD/x11/PKTN, the game over Xlib, the shape extension and
