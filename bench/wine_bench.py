@@ -57,15 +57,18 @@ SETTLE_SECONDS = 2
 
 
 class Desk:
-    """A display of its own and a fresh copy of the booted prefix, for one part of a run."""
+    """A display of its own and a fresh copy of the booted prefix (unless the part runs no Wine),
+    for one part of a run."""
 
-    def __init__(self):
+    def __init__(self, wine=True):
         self.processes = Processes()
         self.workdir = Path(tempfile.mkdtemp(prefix="pktn-bench-"))
         self.prefix = self.workdir / "wineprefix"
         self.keeper = None
         try:
-            subprocess.run(["cp", "-a", str(base_prefix()), str(self.prefix)], check=True, timeout=300)
+            if wine:
+                subprocess.run(["cp", "-a", str(base_prefix()), str(self.prefix)], check=True,
+                               timeout=300)
             self.display = Display(self.workdir, self.processes)
             self.watcher = MapWatcher(self.display.env)
         except BaseException:

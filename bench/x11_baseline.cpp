@@ -1,7 +1,8 @@
 // The native baseline of the benchmarks: the least an X program of PKTN's kind can cost. One
 // override-redirect window of the run-up board's size and shape, standing on the panel's top
 // edge, with one short Japanese text drawn by Xft before the window is mapped, and a 10 ms
-// timerfd whose handler does nothing. Started with --no-timer it has no timer at all.
+// timerfd whose handler does nothing. Started with --no-timer it has no timer at all; with
+// --lateness FILE it writes, as it ends, how late it saw each of the timer's expiries.
 #include <X11/Xatom.h>
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "rgn/mod_RGN_Data.h"
@@ -75,9 +77,45 @@ int groundY(Display* display) {
   return static_cast<int>(top + height);
 }
 
-int timerFd() {
+constexpr long long kPeriodUs = 10'000;
+
+long long nowUs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1'000;
+}
+
+// The timer's expiries fall every 10 ms after its start; each one's lateness is kept in memory
+// and written when the program ends, so that the figures cost the loop nothing but a clock read.
+class Lateness {
+ public:
+  explicit Lateness(const char* path) : path_(path) {
+    if (path_ != nullptr) seen_.reserve(1 << 16);
+  }
+  void started() { start_ = nowUs(); }
+  void expired(std::uint64_t count) {
+    expiries_ += static_cast<long long>(count);
+    if (path_ != nullptr) seen_.push_back(nowUs() - (start_ + expiries_ * kPeriodUs));
+  }
+  void write() const {
+    if (path_ == nullptr) return;
+    if (std::FILE* out = std::fopen(path_, "w")) {
+      for (long long late : seen_) std::fprintf(out, "%lld\n", late);
+      std::fclose(out);
+    }
+  }
+
+ private:
+  const char* path_;
+  std::vector<long long> seen_;
+  long long start_ = 0;
+  long long expiries_ = 0;
+};
+
+int timerFd(Lateness& lateness) {
   const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-  const itimerspec every10ms{{0, 10'000'000}, {0, 10'000'000}};
+  const itimerspec every10ms{{0, kPeriodUs * 1'000}, {0, kPeriodUs * 1'000}};
+  lateness.started();
   if (fd >= 0) timerfd_settime(fd, 0, &every10ms, nullptr);
   return fd;
 }
@@ -92,16 +130,16 @@ int stopSignalFd() {
   return signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
-void drain(int fd, std::size_t size) {
-  std::uint8_t buffer[sizeof(signalfd_siginfo)];
-  while (read(fd, buffer, size) > 0) {
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool timer = !(argc > 1 && std::strcmp(argv[1], "--no-timer") == 0);
+  bool timer = true;
+  const char* latenessPath = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-timer") == 0) timer = false;
+    if (std::strcmp(argv[i], "--lateness") == 0 && i + 1 < argc) latenessPath = argv[++i];
+  }
+  Lateness lateness(latenessPath);
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "x11_baseline: cannot open the X display\n");
@@ -141,7 +179,7 @@ int main(int argc, char** argv) {
   XMapWindow(display, window);
   XFlush(display);
 
-  const int ticks = timer ? timerFd() : -1;
+  const int ticks = timer ? timerFd(lateness) : -1;
   const int stop = stopSignalFd();
   pollfd waits[] = {{ConnectionNumber(display), POLLIN, 0}, {stop, POLLIN, 0}, {ticks, POLLIN, 0}};
   const nfds_t count = ticks >= 0 ? 3 : 2;
@@ -153,8 +191,12 @@ int main(int argc, char** argv) {
     }
     if (poll(waits, count, -1) < 0) continue;
     if (waits[1].revents != 0) running = false;
-    if (count == 3 && waits[2].revents != 0) drain(ticks, sizeof(std::uint64_t));
+    std::uint64_t expiries = 0;
+    if (count == 3 && waits[2].revents != 0 &&
+        read(ticks, &expiries, sizeof expiries) == sizeof expiries)
+      lateness.expired(expiries);
   }
+  lateness.write();
 
   if (ticks >= 0) close(ticks);
   close(stop);

@@ -33,7 +33,6 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 from pathlib import Path
@@ -44,7 +43,6 @@ sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 import procstat  # noqa: E402
 import tempo  # noqa: E402
 from checks import CheckFailed, check, log  # noqa: E402
-from processes import Processes  # noqa: E402
 from wine_bench import (  # noqa: E402
     BOARD,
     BUBBLE,
@@ -60,8 +58,6 @@ from wine_bench import (  # noqa: E402
     rotated,
     strace_calls,
 )
-from xdisplay import Display  # noqa: E402
-from xevents import MapWatcher  # noqa: E402
 
 # The environment variable that names the traced build's trace file.
 TRACE_VARIABLE = "PKTN_TRACE"
@@ -73,32 +69,6 @@ STARTS_AFTER_AN_END = 5
 ALIVE_AFTER_MAPS = 0.3
 SAMPLE_SECONDS = 0.004
 PERCENTILE = 99
-
-
-class NativeDesk:
-    """A display of its own, for a part of a run that needs no Wine."""
-
-    def __init__(self):
-        self.processes = Processes()
-        self.workdir = Path(tempfile.mkdtemp(prefix="pktn-x11-bench-"))
-        try:
-            self.display = Display(self.workdir, self.processes)
-            self.watcher = MapWatcher(self.display.env)
-        except BaseException:
-            self.close()
-            raise
-        self.dir = self.workdir / "program"
-        self.dir.mkdir()
-
-    def stop(self, process):
-        self.processes.stop(process)
-
-    def close(self):
-        watcher = getattr(self, "watcher", None)
-        if watcher is not None:
-            watcher.close()
-        self.processes.stop_all()
-        shutil.rmtree(self.workdir, ignore_errors=True)
 
 
 def launch_native(desk, path, args=(), trace=None):
@@ -158,9 +128,13 @@ def start_up(desk, launch, windows, ended):
 
 
 class Program:
-    def __init__(self, name, path, args=(), windows=(BOARD,), wine=False, traced=None):
+    """traced: the build that plays a game; lateness: the program can time its own timer."""
+
+    def __init__(self, name, path, args=(), windows=(BOARD,), wine=False, traced=None,
+                 lateness=False):
         self.name, self.path, self.args = name, path, tuple(args)
         self.windows, self.wine, self.traced = windows, wine, traced
+        self.lateness = lateness
 
     def launch(self, desk):
         if self.wine:
@@ -332,13 +306,34 @@ def tempo_figures(periods):
     }
 
 
+def timer_lateness(desk, program, ended):
+    """How late the baseline saw its 10 ms timer's expiries over the idle time, in ms: the
+    system's own lateness, under the same load as the game's ticks."""
+    path = desk.workdir / "lateness.txt"
+    args = (*program.args, "--lateness", str(path))
+    process, *_ = start_up(desk, lambda: launch_native(desk, program.path, args), program.windows,
+                           ended)
+    time.sleep(IDLE_SECONDS)
+    desk.stop(process)
+    late = [int(line) / 1000 for line in path.read_text().split()]
+    check(late, "the baseline wrote no lateness")
+    return {
+        "timer_late_median_ms": statistics.median(late),
+        "timer_late_p99_ms": percentile(late, PERCENTILE),
+        "timer_expiries": len(late),
+    }
+
+
 def measure(program):
     """One native program's run after the start-ups: idle, and for PKTN a whole game."""
-    desk = NativeDesk()
+    desk = Desk(wine=False)
     try:
         ended = []
         process, *_ = start_up(desk, lambda: program.launch(desk), program.windows, ended)
         figures = idle(desk, process)
+        if program.lateness:
+            desk.stop(process)
+            figures.update(timer_lateness(desk, program, ended))
         if program.traced:
             desk.stop(process)
             trace_path = desk.workdir / "trace.txt"
@@ -505,6 +500,12 @@ def table(results, meta):
             c.own(f"  the timer's lateness after its interval, {PERCENTILE}th percentile (ms)",
                   of("p99_late_ms"), "{:+.3f}"),
         ]
+    lines += [
+        c.own("the baseline's 10 ms timerfd, idle: lateness after each expiry, median (ms)",
+              c.values("baseline", "timer_late_median_ms"), "{:+.3f}", column=1),
+        c.own(f"  and its {PERCENTILE}th percentile (ms)", c.values("baseline", "timer_late_p99_ms"),
+              "{:+.3f}", column=1),
+    ]
     step = median(c.values("PKTN", "step_us"))
     lines += [
         c.own("one walk step, CPU of the program + the X server (µs)", c.values("PKTN", "step_us"),
@@ -592,7 +593,7 @@ def main():
             parser.error("--pktn, --traced, --baseline and --exe are needed")
         programs = [
             Program("PKTN", options.pktn, windows=GAME_WINDOWS, traced=options.traced),
-            Program("baseline", options.baseline),
+            Program("baseline", options.baseline, lateness=True),
             Program("no-timer", options.baseline, ("--no-timer",)),
             Program("PKTN.exe", options.exe, windows=GAME_WINDOWS, wine=True),
         ]
