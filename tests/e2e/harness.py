@@ -270,11 +270,25 @@ class NativeGame(Game):
         self.env = dict(self.display.env)
         self.started_at = time.monotonic()
         self.process = self.processes.start(
-            [str(self.exe), *args], env=self.env, log_path=self.workdir / self.log_name, cwd=self.dir
+            [str(self.exe), *args],
+            env=self.env,
+            log_path=self.workdir / self.log_name,
+            cwd=self.dir,
         )
 
     def run_helper(self, name, *args, timeout=120):
-        raise CheckFailed(f"the helper {name}.exe runs under Wine only, not beside a native program")
+        """Runs a native helper built beside the program on this game's display; returns its
+        exit code and its output."""
+        helper = Path(self.options.exe).with_name(name)
+        check(helper.is_file(), f"no {helper}: build it with the native program")
+        done = subprocess.run(
+            [str(helper), *map(str, args)],
+            env=self.env,
+            stdin=subprocess.DEVNULL,
+            capture_output=True,
+            timeout=timeout,
+        )
+        return done.returncode, done.stdout.decode("utf-8")
 
 
 def is_native(exe):
@@ -393,6 +407,23 @@ def main(cases, fresh_game=False, argv=None):
     TIMINGS.report()
     log(f"{passed} passed, {failed} failed")
     sys.exit(1 if failed or passed < len(cases) else 0)
+
+
+def main_without_game(cases):
+    """Runs cases that start what they need themselves, each a (name, function) pair, prints
+    one line per case and `N passed, N failed`, and exits non-zero when any case failed."""
+    command_line_options()
+    passed = failed = 0
+    for name, case in cases:
+        try:
+            case()
+            passed += 1
+            log(f"PASS {name}")
+        except CheckFailed as failure:
+            failed += 1
+            log(f"FAIL {name}: {failure}")
+    log(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
 
 
 def keep_evidence(game, stem):

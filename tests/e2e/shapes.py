@@ -41,4 +41,8 @@ def banded_rectangles(pixels):
             bands[-1] = (bands[-1][0], y + 1, runs)
         else:
             bands.append((y, y + 1, runs))
-    return [(left, top, right - left, bottom - top) for top, bottom, runs in bands for left, right in runs]
+    return [
+        (left, top, right - left, bottom - top)
+        for top, bottom, runs in bands
+        for left, right in runs
+    ]

@@ -5,7 +5,6 @@ a display nobody serves gets further."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 from pathlib import Path
 
@@ -40,26 +39,23 @@ def run_without_display(exe, display):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def main():
-    exe = harness.command_line_options().exe
-    passed = failed = 0
-    for what, display in (("with no DISPLAY", None), ("with an unserved display", unserved_display())):
-        try:
-            done, left = run_without_display(exe, display)
-            said = done.stderr.decode(errors="replace").splitlines()
-            log(f"{what}: exit status {done.returncode}, stderr {said}")
-            check(done.returncode == 1, f"{what} the program ended with {done.returncode}, not 1")
-            check(len(said) == 1 and "display" in said[0], f"{what} it said {said}, not one line")
-            check(not done.stdout, f"{what} it wrote {done.stdout!r} on stdout")
-            check(not left, f"{what} it left {left} beside itself")
-            passed += 1
-            log(f"PASS {what}")
-        except harness.CheckFailed as failure:
-            failed += 1
-            log(f"FAIL {what}: {failure}")
-    log(f"{passed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
+def says_so_and_ends(display):
+    def case():
+        done, left = run_without_display(harness.command_line_options().exe, display)
+        said = done.stderr.decode(errors="replace").splitlines()
+        log(f"exit status {done.returncode}, stderr {said}")
+        check(done.returncode == 1, f"the program ended with {done.returncode}, not 1")
+        check(len(said) == 1 and "display" in said[0], f"it said {said}, not one line")
+        check(not done.stdout, f"it wrote {done.stdout!r} on stdout")
+        check(not left, f"it left {left} beside itself")
+
+    return case
 
 
 if __name__ == "__main__":
-    main()
+    harness.main_without_game(
+        [
+            ("with no DISPLAY", says_so_and_ends(None)),
+            ("with an unserved display", says_so_and_ends(unserved_display())),
+        ]
+    )

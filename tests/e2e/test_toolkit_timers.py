@@ -9,7 +9,7 @@ toolkit_probe.exe, built beside the program on the toolkit's Windows backend,
 makes each check and prints its result."""
 
 import harness
-from harness import check, log
+import probe_results
 
 CHECKS = (
     "restart-takes-back-a-due-tick",
@@ -33,17 +33,7 @@ CHECKS = (
 
 
 def the_toolkit_keeps_its_rules(game):
-    code, text = game.run_helper("toolkit_probe")
-    lines = text.splitlines()
-    for line in lines:
-        log(line)
-    failed = [line for line in lines if line.startswith("FAIL")]
-    check(not failed, "; ".join(failed))
-    passed = {line.split()[1] for line in lines if line.startswith("ok ")}
-    missing = [name for name in CHECKS if name not in passed]
-    check(not missing, f"no result for {missing}")
-    check(lines and lines[-1] == "done", f"the probe did not get to its end: {lines[-1:]}")
-    check(code == 0, f"the probe's exit code is {code}")
+    probe_results.check_probe(game, "toolkit_probe", CHECKS)
 
 
 if __name__ == "__main__":

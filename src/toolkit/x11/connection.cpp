@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "toolkit/app.h"
+#include "toolkit/x11/session_end.h"
 
 namespace tk::x11 {
 
@@ -62,7 +63,10 @@ Connection* open() {
 }  // namespace
 
 Connection& connection() {
-  if (opened == nullptr) opened = open();
+  if (opened == nullptr) {
+    opened = open();
+    watchForSessionEnd();
+  }
   return *opened;
 }
 

@@ -10,6 +10,7 @@
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
 #include "toolkit/forms_internal.h"
+#include "toolkit/x11/session_end.h"
 #include "toolkit/x11/timer_trace.h"
 #include "toolkit/x11/timers.h"
 #include "toolkit/x11/window.h"
@@ -18,8 +19,10 @@ namespace tk::x11 {
 
 bool nextEvent(XEvent& event, bool runTicks) {
   Display* d = display();
-  std::vector<pollfd> fds;
-  std::vector<Timer*> owners;
+  // Kept from wait to wait, so that a tick allocates nothing to wait for the next one. A loop
+  // inside a tick (a menu's, a dialog's) uses them too: nothing here looks at them after a tick.
+  static auto& fds = *new std::vector<pollfd>;
+  static auto& owners = *new std::vector<Timer*>;
   for (;;) {
     paintPendingWindows();
     if (XPending(d) > 0) {  // flushes the requests waiting in the buffer
@@ -27,7 +30,7 @@ bool nextEvent(XEvent& event, bool runTicks) {
       return true;
     }
     flushTimerTrace();
-    fds.assign(1, pollfd{ConnectionNumber(d), POLLIN, 0});
+    fds.assign({pollfd{ConnectionNumber(d), POLLIN, 0}, pollfd{sessionEndDescriptor(), POLLIN, 0}});
     owners.clear();
     if (runTicks) pollableTimers(fds, owners);
     // With no timer running this waits for the X server alone, as long as it takes.
@@ -35,14 +38,17 @@ bool nextEvent(XEvent& event, bool runTicks) {
       if (errno == EINTR) continue;
       return false;
     }
-    for (std::size_t i = 1; i < fds.size(); ++i) {
+    // A signal ends the session from any loop, a menu's or a message box's too.
+    if (fds[1].revents & POLLIN) endSession();
+    for (std::size_t i = 2; i < fds.size(); ++i) {
       if (fds[i].revents & POLLIN) {
-        fireReady(owners[i - 1]);
+        fireReady(owners[i - 2]);
         return false;
       }
     }
     if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
-      // The server has gone: Xlib's handler of a lost connection ends the process.
+      // The server has gone: the next look at the connection tells Xlib, whose handler of a
+      // lost connection ends the session.
       XNoOp(d);
       XFlush(d);
     }
@@ -83,7 +89,7 @@ int runMessageLoop() {
 
 [[noreturn]] void endProcess(int exitCode) {
   x11::flushTimerTrace();
-  if (x11::connected()) XFlush(x11::display());
+  if (x11::connected() && !x11::connectionLost()) XFlush(x11::display());
   _exit(exitCode);
 }
 

@@ -8,7 +8,6 @@
 #include "toolkit/standins/colours.h"
 #include "toolkit/x11/control_painter.h"
 #include "toolkit/x11/event_loop.h"
-#include "toolkit/x11/modal.h"
 #include "toolkit/x11/pixel_upload.h"
 #include "toolkit/x11/screen.h"
 #include "toolkit/x11/text.h"
@@ -52,7 +51,7 @@ class MessageBoxWindow {
     FormDesign design;
     design.caption = caption;
     design.border = Border::FixedDialog;
-    describeWindow(window_, design, 0, 0, width_, height_);
+    describeWindow(window_, design, width_, height_);
     XMapRaised(c.display, window_);
   }
   ~MessageBoxWindow() { XDestroyWindow(display(), window_); }

@@ -67,7 +67,8 @@ class Level {
                             static_cast<unsigned>(height_), 0, c.depth, InputOutput, c.visual,
                             CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
     FormDesign design;
-    describeWindow(window_, design, x_, y_, width_, height_);
+    design.caption.clear();  // untitled, as a system menu's window is
+    describeWindow(window_, design, width_, height_);
     paint();
     XMapRaised(c.display, window_);
   }
@@ -163,6 +164,62 @@ void openSubmenu(std::size_t depth, int index) {
         std::make_unique<Level>(title, level.right() - 2, level.screenTopOf(index) - 2));
 }
 
+// The next item of the level from `from` in the direction, passing over separators; -1 for a
+// level without items.
+int nextItem(const Level& level, int from, int step) {
+  const auto& items = level.parent().children();
+  const int count = static_cast<int>(items.size());
+  int index = from;
+  for (int tried = 0; tried < count; ++tried) {
+    index = ((index + step) % count + count) % count;
+    if (!items[static_cast<std::size_t>(index)]->isSeparator()) return index;
+  }
+  return -1;
+}
+
+// What a key does in the open menu, on its deepest level: Up and Down move the highlight, Right
+// and Return open a submenu, Left and Escape close a level (Escape the menu at the top), Return
+// chooses a command. Returns whether the menu stays open; `chosen` is set by a choice.
+bool pressKey(KeySym key, MenuItem*& chosen) {
+  auto& levels = openLevels();
+  const std::size_t depth = levels.size() - 1;
+  Level& level = *levels[depth];
+  const int lit = level.highlighted();
+  MenuItem* item = lit >= 0 ? level.parent().children()[static_cast<std::size_t>(lit)] : nullptr;
+  switch (key) {
+    case XK_Down:
+    case XK_Up: {
+      // With nothing lit yet, Down lights the first item and Up the last.
+      const int count = static_cast<int>(level.parent().children().size());
+      const int from = lit >= 0 ? lit : key == XK_Down ? -1 : count;
+      level.highlight(nextItem(level, from, key == XK_Down ? 1 : -1));
+      return true;
+    }
+    case XK_Right:
+    case XK_Return:
+    case XK_KP_Enter:
+      if (item != nullptr && item->hasSubmenu()) {
+        openSubmenu(depth, lit);
+        if (depth + 1 < levels.size()) levels.back()->highlight(nextItem(*levels.back(), -1, 1));
+        return true;
+      }
+      if (item != nullptr && key != XK_Right) {
+        chosen = item;
+        return false;
+      }
+      return true;
+    case XK_Left:
+      if (depth > 0) levels.pop_back();
+      return true;
+    case XK_Escape:
+      if (depth == 0) return false;
+      levels.pop_back();
+      return true;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 bool isMenuWindow(::Window window) {
@@ -222,7 +279,7 @@ void runPopupMenu(MenuItem& root) {
       }
       case KeyPress: {
         XKeyEvent key = event.xkey;
-        if (XLookupKeysym(&key, 0) == XK_Escape) open = false;
+        open = pressKey(XLookupKeysym(&key, 0), chosen);
         break;
       }
       default:

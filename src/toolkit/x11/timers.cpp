@@ -34,7 +34,7 @@ struct Running {
 
 struct Timers {
   std::vector<Running> running;
-  std::vector<int> spare;            // descriptors of stopped timers, disarmed
+  std::vector<int> spare;            // descriptors of stopped timers, polled by nobody
   std::vector<const Timer*> firing;  // the handlers running now, innermost last
   unsigned starts = 0;
 };
@@ -51,16 +51,12 @@ std::int64_t nowNs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// Setting the time also forgets an expiry not yet read.
 void arm(int fd, std::int64_t dueNs) {
   itimerspec spec{};
   spec.it_value.tv_sec = static_cast<time_t>(dueNs / 1000000000);
   spec.it_value.tv_nsec = static_cast<long>(dueNs % 1000000000);
   timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr);
-}
-
-void disarm(int fd) {
-  const itimerspec stop{};
-  timerfd_settime(fd, 0, &stop, nullptr);  // also forgets an expiry not yet read
 }
 
 Running* find(const Timer* timer) {
@@ -155,7 +151,7 @@ void stopTimer(Timer& timer) {
   using namespace x11;
   Running* running = find(&timer);
   if (running == nullptr) return;
-  disarm(running->fd);
+  // Left as it is: no loop polls it, and arming it again forgets an expiry not yet read.
   timers().spare.push_back(running->fd);
   std::erase_if(timers().running, [&](const Running& r) { return r.timer == &timer; });
 }

@@ -15,6 +15,7 @@
 #include "toolkit/x11/modal.h"
 #include "toolkit/x11/pixel_upload.h"
 #include "toolkit/x11/popup_menu.h"
+#include "toolkit/x11/session_end.h"
 #include "toolkit/x11/stacking.h"
 #include "toolkit/x11/window_properties.h"
 
@@ -80,7 +81,7 @@ FormWindow::~FormWindow() {
   std::erase(allWindows(), this);
   if (HRGN__* region = standin::anyRegion(handle_.region)) standin::releaseFromWindow(*region);
   handle_.owner = nullptr;
-  if (xid_ != 0) XDestroyWindow(display(), xid_);
+  if (xid_ != 0 && !connectionLost()) XDestroyWindow(display(), xid_);
 }
 
 bool FormWindow::framed() const {
@@ -99,7 +100,7 @@ void FormWindow::realise() {
       XCreateWindow(c.display, c.root, x_, y_, static_cast<unsigned>(std::max(width_, 1)),
                     static_cast<unsigned>(std::max(height_, 1)), 0, c.depth, InputOutput, c.visual,
                     CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
-  describeWindow(xid_, form_.design(), x_, y_, width_, height_);
+  describeWindow(xid_, form_.design(), width_, height_);
   applyShape();
 }
 

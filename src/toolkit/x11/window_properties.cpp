@@ -49,10 +49,7 @@ void fixFramedSize(::Window window, int width, int height) {
   XFree(hints);
 }
 
-void describeWindow(::Window window, const FormDesign& design, int x, int y, int width,
-                    int height) {
-  (void)x;
-  (void)y;
+void describeWindow(::Window window, const FormDesign& design, int width, int height) {
   Connection& c = connection();
   std::string title = exeTitle();
   XClassHint classHint{title.data(), title.data()};
@@ -73,6 +70,14 @@ void describeWindow(::Window window, const FormDesign& design, int x, int y, int
   if (!design.taskbarButton)
     setCardinals(window, c.atoms.netWmState, XA_ATOM,
                  {static_cast<long>(c.atoms.netWmStateSkipTaskbar)});
+  // A fixed dialog: moved and closed, never resized, minimised or maximised.
+  if (design.border == Border::FixedDialog) {
+    constexpr long kFunctionsAndDecorations = 1 | 2, kMove = 4, kClose = 32;
+    constexpr long kBorder = 2, kTitle = 8, kMenu = 16;
+    const Atom motif = XInternAtom(c.display, "_MOTIF_WM_HINTS", 0);
+    setCardinals(window, motif, motif,
+                 {kFunctionsAndDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0});
+  }
   if (const std::vector<long> icon = iconCardinals(design.iconId); !icon.empty())
     setCardinals(window, c.atoms.netWmIcon, XA_CARDINAL, icon);
 }

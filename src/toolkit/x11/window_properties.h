@@ -9,7 +9,7 @@ namespace tk::x11 {
 // Every window: its class named after the executable, the process id, its caption. A framed one
 // also: a fixed-size dialog placed where the program puts it, closed by the close box, with the
 // form's icon, and off the taskbar unless the form has a taskbar button.
-void describeWindow(::Window window, const FormDesign& design, int x, int y, int width, int height);
+void describeWindow(::Window window, const FormDesign& design, int width, int height);
 // A framed window keeps the size the program gives it.
 void fixFramedSize(::Window window, int width, int height);
 // Sets the window's title (WM_NAME and _NET_WM_NAME, UTF-8).
