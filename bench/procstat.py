@@ -25,10 +25,17 @@ def cpu_seconds(pid):
     return total / 1e9
 
 
+def user_system_seconds(pid):
+    """utime and stime of /proc/<pid>/stat (all its threads), in seconds: the time on a CPU in
+    the program and in the kernel for it, sampled at 10 ms granularity."""
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    tick = os.sysconf("SC_CLK_TCK")
+    return int(fields[11]) / tick, int(fields[12]) / tick
+
+
 def stat_cpu_seconds(pid):
     """utime + stime of /proc/<pid>/stat, in seconds."""
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return sum(user_system_seconds(pid))
 
 
 def wakeups(pid):

@@ -2,12 +2,16 @@
 # Usage: bash bench/run.sh [RUNS]          (RUNS paired runs, 5 by default; about 2 min each)
 #
 # Builds PKTN.exe with the tick trace (CMake option PKTN_TICK_TRACE) and the baseline with the
-# Windows build's flags otherwise ($PKTN_BUILD/bench/win, the bench's own build), and
-# the native benchmarks ($PKTN_BUILD/bench/native, optimised, no sanitizers), boots a Wine
-# prefix for the bench once ($PKTN_BUILD/bench/wineprefix), then prints two tables: PKTN
-# against the baseline under Wine on private virtual desktops (medians of the paired runs,
-# every run's figures in $PKTN_BUILD/bench/wine-results.json), and the Google Benchmark figures
-# of the game on the in-memory desktop. The test command runs none of this.
+# Windows build's flags otherwise ($PKTN_BUILD/bench/win, the bench's own build), the native
+# benchmarks ($PKTN_BUILD/bench/native, optimised, no sanitizers), the X11 build with its
+# baseline ($PKTN_BUILD/bench/x11, as build/x11) and once more with its tick trace
+# ($PKTN_BUILD/bench/x11-trace), boots a Wine prefix for the bench once
+# ($PKTN_BUILD/bench/wineprefix), then prints three tables: PKTN against the baseline under Wine
+# on private virtual desktops (medians of the paired runs, every run's figures in
+# $PKTN_BUILD/bench/wine-results.json), the X11 build against its baseline and PKTN.exe under
+# warm Wine (also written into bench/RESULTS.md; every run's figures in
+# $PKTN_BUILD/bench/x11-results.json), and the Google Benchmark figures of the game on the
+# in-memory desktop. The test command runs none of this.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 runs="${1:-5}"
@@ -29,8 +33,13 @@ bench="$PKTN_BUILD/bench"
   pktn_configure "$bench/native" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DPKTN_TESTS=OFF -DPKTN_BENCH=ON
   pktn_build "$bench/native"
+  pktn_build_x11
+  pktn_log "the X11 build with its tick trace in $bench/x11-trace"
+  pktn_configure_x11 "$bench/x11-trace" -DPKTN_TICK_TRACE=ON -DPKTN_BENCH=OFF
+  pktn_build "$bench/x11-trace"
 )
 [[ -f "$bench/win/baseline.exe" ]] || pktn_die "the Windows build made no baseline.exe"
+[[ -x "$bench/x11/x11_baseline" ]] || pktn_die "the X11 build made no x11_baseline"
 
 prefix="$bench/wineprefix"
 pktn_log "Wine prefix of the bench in $prefix"
@@ -40,6 +49,11 @@ export PKTN_E2E_WINEPREFIX="$prefix"
 pktn_log "PKTN.exe against the baseline under Wine, $runs paired runs"
 python3 "$PKTN_ROOT/bench/wine_bench.py" --exe "$bench/win/PKTN.exe" \
   --baseline "$bench/win/baseline.exe" --runs "$runs" --json "$bench/wine-results.json"
+
+pktn_log "the X11 build against its baseline and PKTN.exe under warm Wine, $runs paired runs"
+python3 "$PKTN_ROOT/bench/x11_bench.py" --pktn "$bench/x11/PKTN" --traced "$bench/x11-trace/PKTN" \
+  --baseline "$bench/x11/x11_baseline" --exe "$bench/win/PKTN.exe" --runs "$runs" \
+  --json "$bench/x11-results.json" --results "$PKTN_ROOT/bench/RESULTS.md"
 
 if [[ -x "$bench/native/bench/native_bench" ]]; then
   pktn_log "the game on the in-memory desktop (Google Benchmark)"

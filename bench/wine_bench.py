@@ -9,8 +9,9 @@ copies of the booted prefix, each with a display of its own (the end-to-end test
 and prefix modules):
 
 - start-up, cold: from starting `wine` in a prefix whose server is not running until the first
-  board window (for the baseline: its window, the same size) is mapped on the X display, the
-  median of five starts, Wine's server stopped after each;
+  board window (for the baseline: its window, the same size) is mapped on the X display, and
+  until the last of PKTN's start-up windows (both boards and the bubble) is, the median of five
+  starts, Wine's server stopped after each;
 - start-up, warm: the same with Wine's server and services already up (kept up by an idle
   console program while the instances are stopped), the median of five starts;
   the three programs' start-ups share one prefix and take turns, start by start;
@@ -50,6 +51,8 @@ from xevents import MapWatcher  # noqa: E402
 
 BOARD = (300, 16)  # the run-up board, PKTN's first window; the baseline's window is as large
 BUBBLE = (118, 49)
+# The windows PKTN shows at start-up: the two boards and the bubble.
+GAME_WINDOWS = (BOARD, (150, 16), BUBBLE)
 # Starts measured cold and warm in each run: a single start of Wine varies by a factor of three.
 STARTS = 5
 IDLE_SECONDS = 10
@@ -57,15 +60,18 @@ SETTLE_SECONDS = 2
 
 
 class Desk:
-    """A display of its own and a fresh copy of the booted prefix, for one part of a run."""
+    """A display of its own and a fresh copy of the booted prefix (unless the part runs no Wine),
+    for one part of a run."""
 
-    def __init__(self):
+    def __init__(self, wine=True):
         self.processes = Processes()
         self.workdir = Path(tempfile.mkdtemp(prefix="pktn-bench-"))
         self.prefix = self.workdir / "wineprefix"
         self.keeper = None
         try:
-            subprocess.run(["cp", "-a", str(base_prefix()), str(self.prefix)], check=True, timeout=300)
+            if wine:
+                subprocess.run(["cp", "-a", str(base_prefix()), str(self.prefix)], check=True,
+                               timeout=300)
             self.display = Display(self.workdir, self.processes)
             self.watcher = MapWatcher(self.display.env)
         except BaseException:
@@ -92,6 +98,11 @@ class Desk:
         mapped = self.watcher.first_mapped(size, started, timeout=120)
         check(mapped is not None, f"no {size[0]}x{size[1]} window was mapped")
         return mapped - started
+
+    def startup_maps(self, started, sizes):
+        """Seconds from the start to the map of the first and of the last of these windows."""
+        moments = [self.mapped_after(started, size) for size in sizes]
+        return min(moments), max(moments)
 
     def keep_wine_up(self):
         """An idle console program, so that Wine's services outlive the program's stop: it
@@ -189,27 +200,35 @@ def startups(order):
     try:
         cold = {name: [] for name, *_ in order}
         warm = {name: [] for name, *_ in order}
+        cold_last = {name: [] for name, *_ in order}
+        warm_last = {name: [] for name, *_ in order}
         rounds = [rotated(order, i) for i in range(STARTS)]
         last = None
         for turns in rounds:
-            for name, exe, args, _ in turns:
+            for name, exe, args, play in turns:
                 if last is not None:
                     desk.stop(last)
                     stop_wine(desk.prefix)
                 last, started = desk.launch(exe, args)
-                cold[name].append(desk.mapped_after(started))
+                first, last_map = desk.startup_maps(started, GAME_WINDOWS if play else (BOARD,))
+                cold[name].append(first)
+                cold_last[name].append(last_map)
         # Wine's services, up since the last cold start, outlive it for the warm ones.
         desk.keep_wine_up()
         desk.stop(last)
         for turns in rounds:
-            for name, exe, args, _ in turns:
+            for name, exe, args, play in turns:
                 process, started = desk.launch(exe, args)
-                warm[name].append(desk.mapped_after(started))
+                first, last_map = desk.startup_maps(started, GAME_WINDOWS if play else (BOARD,))
+                warm[name].append(first)
+                warm_last[name].append(last_map)
                 desk.stop(process)
         return {
             name: {
                 "startup_cold_s": statistics.median(cold[name]),
                 "startup_warm_s": statistics.median(warm[name]),
+                "startup_cold_last_s": statistics.median(cold_last[name]),
+                "startup_warm_last_s": statistics.median(warm_last[name]),
             }
             for name in cold
         }
@@ -277,7 +296,9 @@ def find_window(display, size):
 ROWS = [
     # key in a run's figures, label, format
     ("startup_cold_s", "start-up, cold Wine (s)", "{:.3f}"),
+    ("startup_cold_last_s", "  to the last game window (s; the baseline: its window)", "{:.3f}"),
     ("startup_warm_s", "start-up, warm Wine (s)", "{:.3f}"),
+    ("startup_warm_last_s", "  to the last game window (s; the baseline: its window)", "{:.3f}"),
     ("cpu_ms", "idle CPU, exe + wineserver, 10 s (ms)", "{:.1f}"),
     ("cpu_exe_ms", "  of which the exe's process (ms)", "{:.1f}"),
     ("cpu_server_ms", "  of which wineserver (ms)", "{:.1f}"),

@@ -17,6 +17,7 @@ class MapWatcher:
 
     def __init__(self, env):
         self._sizes = {}
+        self._creations = []  # (time, window)
         self._maps = []  # (time, window, (width, height))
         self._lock = threading.Condition()
         self._process = subprocess.Popen(
@@ -58,6 +59,8 @@ class MapWatcher:
                 if not size:
                     return False
                 self._sizes[xid] = (int(size.group(1)), int(size.group(2)))
+                if kind == "CreateNotify":
+                    self._creations.append((arrived, xid))
             elif kind == "MapNotify":
                 self._maps.append((arrived, xid, self._sizes.get(xid)))
                 self._lock.notify_all()
@@ -75,6 +78,11 @@ class MapWatcher:
                 if left <= 0:
                     return None
                 self._lock.wait(left)
+
+    def first_created(self, after):
+        """The arrival time of the first window's creation after the given time, or None."""
+        with self._lock:
+            return next((arrived for arrived, _ in self._creations if arrived >= after), None)
 
     def close(self):
         if self._process.poll() is None:

@@ -112,12 +112,21 @@ pktn_build_win() {
   [[ -f "$PKTN_BUILD/win/PKTN.exe" ]] || pktn_die "the Windows build made no $PKTN_BUILD/win/PKTN.exe"
 }
 
+# pktn_configure_x11 DIR [CMAKE-ARGS...]: configures the X11 build in DIR, with the native
+# baseline of the bench beside the program; the bench adds its tick trace to the same
+# configuration.
+pktn_configure_x11() {
+  local dir="$1"
+  shift
+  pktn_configure "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DPKTN_BACKEND=x11 -DPKTN_TESTS=OFF -DPKTN_BENCH=ON "$@"
+}
+
 # The native Linux program: $PKTN_BUILD/x11/PKTN, the game over Xlib, the shape extension and
 # Xft, with its pictures compiled in.
 pktn_build_x11() {
   pktn_log "X11 build in $PKTN_BUILD/x11"
-  pktn_configure "$PKTN_BUILD/x11" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DPKTN_BACKEND=x11 -DPKTN_TESTS=OFF -DPKTN_BENCH=OFF
+  pktn_configure_x11 "$PKTN_BUILD/x11"
   pktn_build "$PKTN_BUILD/x11"
   [[ -f "$PKTN_BUILD/x11/PKTN" ]] || pktn_die "the X11 build made no $PKTN_BUILD/x11/PKTN"
 }

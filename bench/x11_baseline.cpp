@@ -1,0 +1,211 @@
+// The native baseline of the benchmarks: the least an X program of PKTN's kind can cost. One
+// override-redirect window of the run-up board's size and shape, standing on the panel's top
+// edge, with one short Japanese text drawn by Xft before the window is mapped, and a 10 ms
+// timerfd whose handler does nothing. Started with --no-timer it has no timer at all; with
+// --lateness FILE it writes, as it ends, how late it saw each of the timer's expiries.
+#include <X11/Xatom.h>
+#include <X11/Xft/Xft.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "rgn/mod_RGN_Data.h"
+
+namespace {
+
+// The run-up board's window in pixels, and where it stands: its two lowest rows under the panel.
+constexpr int kWidth = 300;
+constexpr int kHeight = 16;
+constexpr int kBelowGround = 2;
+constexpr char kText[] = "ぴこたん";
+
+std::int32_t readInt32(const std::uint8_t* bytes, int offset) {
+  std::int32_t value;
+  std::memcpy(&value, bytes + offset, sizeof value);
+  return value;
+}
+
+// The run-up board's rectangles, from its region record (a 32-byte header, then left, top,
+// right and bottom of each rectangle).
+std::vector<XRectangle> boardShape() {
+  RGN_Data0();
+  const std::uint8_t* record = RGNTable[0].bytes;
+  const int count = readInt32(record, 8);
+  std::vector<XRectangle> rectangles;
+  for (int i = 0; i < count; ++i) {
+    const int at = 32 + 16 * i;
+    const int left = readInt32(record, at), top = readInt32(record, at + 4);
+    rectangles.push_back({static_cast<short>(left), static_cast<short>(top),
+                          static_cast<unsigned short>(readInt32(record, at + 8) - left),
+                          static_cast<unsigned short>(readInt32(record, at + 12) - top)});
+  }
+  return rectangles;
+}
+
+long cardinal(Display* display, const char* name, int index, long otherwise) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  long value = otherwise;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0,
+                         1024, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success &&
+      format == 32 && index < static_cast<long>(count)) {
+    value = reinterpret_cast<long*>(data)[index];
+  }
+  if (data != nullptr) XFree(data);
+  return value;
+}
+
+// The bottom of the current desktop's work area: the panel's top edge.
+int groundY(Display* display) {
+  const long desktop = cardinal(display, "_NET_CURRENT_DESKTOP", 0, 0);
+  const long top = cardinal(display, "_NET_WORKAREA", static_cast<int>(4 * desktop + 1), -1);
+  const long height = cardinal(display, "_NET_WORKAREA", static_cast<int>(4 * desktop + 3), -1);
+  if (top < 0 || height < 0) return DisplayHeight(display, DefaultScreen(display));
+  return static_cast<int>(top + height);
+}
+
+constexpr long long kPeriodUs = 10'000;
+
+long long nowUs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1'000;
+}
+
+// The timer's expiries fall every 10 ms after its start; each one's lateness is kept in memory
+// and written when the program ends, so that the figures cost the loop nothing but a clock read.
+class Lateness {
+ public:
+  explicit Lateness(const char* path) : path_(path) {
+    if (path_ != nullptr) seen_.reserve(1 << 16);
+  }
+  void started() { start_ = nowUs(); }
+  void expired(std::uint64_t count) {
+    expiries_ += static_cast<long long>(count);
+    if (path_ != nullptr) seen_.push_back(nowUs() - (start_ + expiries_ * kPeriodUs));
+  }
+  void write() const {
+    if (path_ == nullptr) return;
+    if (std::FILE* out = std::fopen(path_, "w")) {
+      for (long long late : seen_) std::fprintf(out, "%lld\n", late);
+      std::fclose(out);
+    }
+  }
+
+ private:
+  const char* path_;
+  std::vector<long long> seen_;
+  long long start_ = 0;
+  long long expiries_ = 0;
+};
+
+int timerFd(Lateness& lateness) {
+  const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  const itimerspec every10ms{{0, kPeriodUs * 1'000}, {0, kPeriodUs * 1'000}};
+  lateness.started();
+  if (fd >= 0) timerfd_settime(fd, 0, &every10ms, nullptr);
+  return fd;
+}
+
+// SIGTERM and SIGINT arrive on a descriptor, so that the loop ends and frees what it made.
+int stopSignalFd() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGINT);
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  return signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool timer = true;
+  const char* latenessPath = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-timer") == 0) timer = false;
+    if (std::strcmp(argv[i], "--lateness") == 0 && i + 1 < argc) latenessPath = argv[++i];
+  }
+  Lateness lateness(latenessPath);
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "x11_baseline: cannot open the X display\n");
+    return 1;
+  }
+  const int screen = DefaultScreen(display);
+  Visual* visual = DefaultVisual(display, screen);
+  const Colormap colormap = DefaultColormap(display, screen);
+  const unsigned depth = DefaultDepth(display, screen);
+
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window window = XCreateWindow(
+      display, DefaultRootWindow(display), 0, groundY(display) - kHeight + kBelowGround, kWidth,
+      kHeight, 0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+
+  // The picture goes into a pixmap that the server shows as the window's background: no
+  // repaints to answer.
+  const Pixmap image = XCreatePixmap(display, window, kWidth, kHeight, depth);
+  const GC gc = XCreateGC(display, image, 0, nullptr);
+  XSetForeground(display, gc, BlackPixel(display, screen));
+  XFillRectangle(display, image, gc, 0, 0, kWidth, kHeight);
+  XftDraw* draw = XftDrawCreate(display, image, visual, colormap);
+  XftFont* font = XftFontOpenName(display, screen, "IPAPGothic:pixelsize=12");
+  const XRenderColor white{0xffff, 0xffff, 0xffff, 0xffff};
+  XftColor colour;
+  XftColorAllocValue(display, visual, colormap, &white, &colour);
+  if (draw != nullptr && font != nullptr) {
+    XftDrawStringUtf8(draw, &colour, font, 160, kHeight - 2,
+                      reinterpret_cast<const FcChar8*>(kText), sizeof kText - 1);
+  }
+  XSetWindowBackgroundPixmap(display, window, image);
+
+  std::vector<XRectangle> shape = boardShape();
+  XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, shape.data(),
+                          static_cast<int>(shape.size()), ShapeSet, YXBanded);
+  XMapWindow(display, window);
+  XFlush(display);
+
+  const int ticks = timer ? timerFd(lateness) : -1;
+  const int stop = stopSignalFd();
+  pollfd waits[] = {{ConnectionNumber(display), POLLIN, 0}, {stop, POLLIN, 0}, {ticks, POLLIN, 0}};
+  const nfds_t count = ticks >= 0 ? 3 : 2;
+  bool running = true;
+  while (running) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
+    if (poll(waits, count, -1) < 0) continue;
+    if (waits[1].revents != 0) running = false;
+    std::uint64_t expiries = 0;
+    if (count == 3 && waits[2].revents != 0 &&
+        read(ticks, &expiries, sizeof expiries) == sizeof expiries)
+      lateness.expired(expiries);
+  }
+  lateness.write();
+
+  if (ticks >= 0) close(ticks);
+  close(stop);
+  XftColorFree(display, visual, colormap, &colour);
+  if (font != nullptr) XftFontClose(display, font);
+  if (draw != nullptr) XftDrawDestroy(draw);
+  XFreeGC(display, gc);
+  XFreePixmap(display, image);
+  XDestroyWindow(display, window);
+  XCloseDisplay(display);
+  return 0;
+}
