@@ -1,11 +1,10 @@
 """The built PKTN.exe as a file: what it imports and the manifest it carries. Nothing runs."""
 
-import sys
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 import pe_file
-from harness import CheckFailed, check, command_line_options, log
+from harness import check, command_line_options, main_without_game
 
 # The system DLLs of every Windows since 7. The API sets (api-ms-win-*), ucrtbase.dll (Windows 10)
 # and shcore.dll (8.1) are not among them.
@@ -101,19 +100,6 @@ def carries_its_manifest(exe):
 CASES = [imports_nothing_newer_than_windows_7, reads_no_environment, carries_its_manifest]
 
 
-def main():
-    exe = Path(command_line_options().exe)
-    failed = 0
-    for case in CASES:
-        try:
-            case(exe)
-            log(f"PASS {case.__name__}")
-        except CheckFailed as failure:
-            failed += 1
-            log(f"FAIL {case.__name__}: {failure}")
-    log(f"{len(CASES) - failed} passed, {failed} failed")
-    sys.exit(1 if failed else 0)
-
-
 if __name__ == "__main__":
-    main()
+    exe = Path(command_line_options().exe)
+    main_without_game([(case.__name__, lambda case=case: case(exe)) for case in CASES])
