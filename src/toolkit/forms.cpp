@@ -58,6 +58,14 @@ bool unload(Form& form, int unloadMode) {
 }
 
 void endSession() {
+  static bool ending = false;
+  // Ended again while the forms are being unloaded (a signal, the X server gone): no handler
+  // runs twice, the rest go with the process.
+  if (ending) endProcess(0);
+  ending = true;
+  struct Reset {
+    ~Reset() { ending = false; }  // where ending the process unwinds, as on the in-memory desktop
+  } reset;
   // A form's QueryUnload may end the process here; one unloading may take others with it.
   for (Form* form : loadedForms())
     if (detail::isLoaded(*form)) unload(*form, 2);

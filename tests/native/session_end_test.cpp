@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game_fixture.h"
+#include "headless_test_forms.h"
 #include "toolkit/forms.h"
 #include "ui/frm_Version.h"
 
@@ -86,6 +87,37 @@ TEST_F(SessionEnd, WithTheVersionDialogOpenEndsTheProgramAndClosesTheDialog) {
   EXPECT_TRUE(tk::loadedForms().empty());
   EXPECT_TRUE(hl::windows().empty());
   EXPECT_EQ(readFile(dir_ / "PKTN.ini"), kProfile);
+}
+
+// A session ended again while its forms are being unloaded (a signal coming then, or the X
+// server going) unloads none of them a second time.
+class EndsTheSessionAgain : public headless_test::PlainForm {
+ public:
+  EndsTheSessionAgain() : PlainForm(headless_test::designAt("Again", 0, 0, 10, 10)) {}
+  void Form_QueryUnload(int& cancel, int unloadMode) override {
+    PlainForm::Form_QueryUnload(cancel, unloadMode);
+    tk::endSession();
+  }
+};
+
+using SessionEndedTwice = headless_test::DesktopTest;
+
+TEST_F(SessionEndedTwice, UnloadsNoFormTwice) {
+  using headless_test::designAt;
+  using headless_test::unloads;
+  for (int round = 0; round < 2; ++round) {  // the second round: nothing is left over
+    SCOPED_TRACE("round " + std::to_string(round));
+    hl::reset();
+    unloads().clear();
+    EXPECT_FALSE(hl::start([&] {
+      load(designAt("First", 0, 0, 10, 10));
+      load<EndsTheSessionAgain>();
+      load(designAt("Last", 20, 0, 10, 10));
+      tk::endSession();
+    }));
+    EXPECT_TRUE(hl::ended());
+    EXPECT_EQ(unloads(), (std::vector<std::string>{"First 2", "Again 2"}));
+  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
-#include "toolkit/forms_internal.h"
 #include "toolkit/x11/connection.h"
 
 namespace tk::x11 {
@@ -19,7 +18,6 @@ bool lost = false;
 // Called by Xlib when the connection breaks; it must not return, or Xlib ends the process with
 // status 1 before any form has been unloaded.
 int onConnectionLost(Display*) {
-  if (lost) _exit(0);  // lost again while the forms were being unloaded: they are gone with it
   lost = true;
   endSession();
 }
@@ -47,17 +45,6 @@ int sessionEndDescriptor() {
 
 bool connectionLost() {
   return lost;
-}
-
-void endSession() {
-  static bool ended = false;
-  if (!ended) {
-    ended = true;
-    // A form's QueryUnload may end the process here; one unloading may take others with it.
-    for (Form* form : loadedForms())
-      if (detail::isLoaded(*form)) unload(*form, 2);
-  }
-  endProcess(0);
 }
 
 }  // namespace tk::x11

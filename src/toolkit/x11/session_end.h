@@ -1,6 +1,6 @@
 // The end of the program from outside, as the end of a session ends it on Windows: on SIGTERM,
-// SIGINT or SIGHUP, or when the X server goes away, every form is unloaded in turn (its
-// QueryUnload running once), and the process ends with exit status 0.
+// SIGINT or SIGHUP, or when the X server goes away, tk::endSession unloads every form in turn
+// (its QueryUnload running once), and the process ends with exit status 0.
 #pragma once
 
 namespace tk::x11 {
@@ -10,8 +10,6 @@ namespace tk::x11 {
 void watchForSessionEnd();
 // The descriptor that becomes readable when one of the signals has come, or -1.
 int sessionEndDescriptor();
-// A signal has come: the session ends here.
-[[noreturn]] void endSession();
 // Whether the X server has gone: nothing more is sent to it.
 bool connectionLost();
 
