@@ -8,21 +8,6 @@ namespace {
 
 constexpr char32_t kBlank = U' ';
 
-std::u32string decodeUtf8(const std::string& text) {
-  std::u32string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    std::size_t k = 1;
-    for (; k < static_cast<std::size_t>(length) && i + k < text.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out.push_back(c);
-    i += k;
-  }
-  return out;
-}
-
 bool isBlank(char32_t c) {
   return c == U' ' || c == U'\u3000' || c == U'\t';
 }
@@ -69,7 +54,7 @@ std::vector<POINT> layoutText(const std::string& utf8, const RECT& box, TextPlac
   const int boxWidth = box.right - box.left;
   const int boxHeight = box.bottom - box.top;
   const auto maxCells = static_cast<std::size_t>(std::max(1, (boxWidth - 2 + 1) / kGlyphAdvance));
-  const std::vector<std::u32string> lines = wrap(decodeUtf8(utf8), maxCells);
+  const std::vector<std::u32string> lines = wrap(standin::decodeUtf8(utf8), maxCells);
 
   const int textHeight =
       static_cast<int>(lines.size()) * kLineAdvance - (kLineAdvance - kGlyphHeight);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/standins/text_layout.h"
 #include "winapi.h"
 
 namespace hl::detail {
@@ -14,7 +15,7 @@ inline constexpr int kGlyphHeight = 7;
 inline constexpr int kGlyphAdvance = 6;
 inline constexpr int kLineAdvance = 9;
 
-enum class TextPlacement { TopLeft, TopCentre, Middle };
+using standin::TextPlacement;
 
 // The top-left corners of the blocks of a UTF-8 text laid out in the box: wrapped at spaces
 // where it can be, inside the characters where a word is too long; blanks get no block.

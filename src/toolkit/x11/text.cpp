@@ -9,36 +9,6 @@ namespace tk::x11 {
 
 namespace {
 
-std::u32string decodeUtf8(const std::string& text) {
-  std::u32string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    int length = byte < 0x80       ? 1
-                 : byte >> 5 == 6  ? 2
-                 : byte >> 4 == 14 ? 3
-                 : byte >> 3 == 30 ? 4
-                                   : 0;
-    char32_t code = length == 1   ? byte
-                    : length == 2 ? byte & 0x1F
-                    : length == 3 ? byte & 0x0F
-                                  : byte & 0x07;
-    bool valid = length > 0 && i + length <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    out.push_back(code);
-    i += length;
-  }
-  return out;
-}
-
 int advance26(LoadedFont& font, char32_t c) {
   const Glyph* g = font.glyph(c);
   return g == nullptr ? 0 : g->advance26;
@@ -121,7 +91,7 @@ void blendGlyph(const standin::Surface& s, const Glyph& g, int penX, int baselin
 }  // namespace
 
 int textWidth(const std::string& utf8, const Font& font) {
-  return (width26(loadFont(font), decodeUtf8(utf8)) + 32) / 64;
+  return (width26(loadFont(font), standin::decodeUtf8(utf8)) + 32) / 64;
 }
 
 int lineHeight(const Font& font) {
@@ -133,8 +103,8 @@ void drawText(const standin::Surface& surface, const std::string& utf8, const RE
   LoadedFont& loaded = loadFont(font);
   const int boxWidth = box.right - box.left;
   const std::vector<std::u32string> lines = placement == TextPlacement::Middle
-                                                ? std::vector{decodeUtf8(utf8)}
-                                                : wrap(loaded, decodeUtf8(utf8), boxWidth);
+                                                ? std::vector{standin::decodeUtf8(utf8)}
+                                                : wrap(loaded, standin::decodeUtf8(utf8), boxWidth);
   const RECT cut = standin::intersection(box, limit);
   const int height = loaded.height();
   int top = box.top;

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "toolkit/standins/canvas.h"
+#include "toolkit/standins/text_layout.h"
 #include "toolkit/types.h"
 
 namespace tk::x11 {
 
-enum class TextPlacement { TopLeft, TopCentre, Middle };
+using standin::TextPlacement;
 
 // The text's lines laid out in `box` (surface pixels), each glyph blended in `colour`
 // (0x00RRGGBB), cut to `limit` and the surface's clip.
