@@ -45,6 +45,8 @@ RECT unite(const RECT& a, const RECT& b) {
           std::max(a.bottom, b.bottom)};
 }
 
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
+
 std::optional<MouseButton> buttonOf(unsigned button) {
   switch (button) {
     case Button1:
@@ -95,7 +97,7 @@ void FormWindow::realise() {
   attributes.override_redirect = framed() ? 0 : 1;
   attributes.background_pixmap = 0;  // nothing: the window's own pixels are put at once
   attributes.border_pixel = 0;
-  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
+  attributes.event_mask = kEventMask;
   xid_ =
       XCreateWindow(c.display, c.root, x_, y_, static_cast<unsigned>(std::max(width_, 1)),
                     static_cast<unsigned>(std::max(height_, 1)), 0, c.depth, InputOutput, c.visual,
@@ -194,8 +196,6 @@ void FormWindow::compose(const RECT& area) {
 
 void FormWindow::put(const RECT& area) {
   if (!mapped_ || xid_ == 0) return;
-  lastPutSerial_ = NextRequest(display());
-  lastPutArea_ = area;
   putPixels(xid_, composed_, width_, height_, area);
 }
 
@@ -212,6 +212,17 @@ void FormWindow::paintPending() {
 void FormWindow::applyShape() {
   if (xid_ == 0 || framed()) return;
   Display* d = display();
+  // The parts a new shape uncovers are painted from the composed pixels at once, so the
+  // server's exposures of them would only wake the program for nothing, on every walk step.
+  if (mapped_) {
+    XSelectInput(d, xid_, kEventMask & ~ExposureMask);
+    markDirty({0, 0, width_, height_});
+  }
+  setShape(d);
+  if (mapped_) XSelectInput(d, xid_, kEventMask);
+}
+
+void FormWindow::setShape(Display* d) {
   const HRGN__* region = standin::anyRegion(handle_.region);
   if (region == nullptr) {
     XShapeCombineMask(d, xid_, ShapeBounding, 0, 0, 0, ShapeSet);
@@ -231,16 +242,9 @@ void FormWindow::applyShape() {
 void FormWindow::handle(const XEvent& event) {
   switch (event.type) {
     case Expose: {
-      const XExposeEvent& e = event.xexpose;
-      const RECT exposed{e.x, e.y, e.x + e.width, e.y + e.height};
-      // A change of shape exposes the window's new parts, one event for each rectangle, and
-      // a repaint put after that request has covered them already.
-      const RECT covered = standin::intersection(exposed, lastPutArea_);
-      if (e.serial < lastPutSerial_ && covered.left == exposed.left && covered.top == exposed.top &&
-          covered.right == exposed.right && covered.bottom == exposed.bottom)
-        return;
       // What the window shows is kept composed: only put again.
-      put(exposed);
+      const XExposeEvent& e = event.xexpose;
+      put({e.x, e.y, e.x + e.width, e.y + e.height});
       return;
     }
     case ButtonPress: {

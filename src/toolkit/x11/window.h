@@ -63,6 +63,7 @@ class FormWindow final : public backend::NativeWindow {
 
  private:
   void realise();
+  void setShape(Display* d);
   void markDirty(const RECT& area);
   void compose(const RECT& area);
   void put(const RECT& area);
@@ -76,8 +77,6 @@ class FormWindow final : public backend::NativeWindow {
   std::vector<std::uint32_t> composed_;  // what the window shows: image and controls
   RECT dirty_{};                         // waiting to be composed and put; empty for none
   CommandButton* pressed_ = nullptr;     // the button under a press not yet released
-  unsigned long lastPutSerial_ = 0;      // the request of the latest put, and its area
-  RECT lastPutArea_{};
 };
 
 // The form window behind an X window of the program's, or null.
