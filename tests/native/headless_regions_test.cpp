@@ -86,6 +86,35 @@ TEST_F(HeadlessRegions, ARecordGivesItsRectanglesInBands) {
   EXPECT_TRUE(DeleteObject(region));
 }
 
+TEST_F(HeadlessRegions, RectanglesAlreadyInBandsAreKeptAndAnyOthersBanded) {
+  struct Case {
+    const char* name;
+    std::vector<RECT> given, banded;
+  };
+  const Case cases[] = {
+      {"bands with gaps", R({{0, 0, 4, 2}, {6, 0, 9, 2}, {1, 2, 9, 5}, {0, 7, 3, 8}}),
+       R({{0, 0, 4, 2}, {6, 0, 9, 2}, {1, 2, 9, 5}, {0, 7, 3, 8}})},
+      {"touching in a band", R({{0, 0, 4, 2}, {4, 0, 9, 2}}), R({{0, 0, 9, 2}})},
+      {"overlapping in a band", R({{0, 0, 5, 2}, {3, 0, 9, 2}}), R({{0, 0, 9, 2}})},
+      {"a band right to left", R({{6, 0, 9, 2}, {0, 0, 4, 2}}), R({{0, 0, 4, 2}, {6, 0, 9, 2}})},
+      {"the same row twice", R({{0, 0, 4, 2}, {0, 2, 4, 5}}), R({{0, 0, 4, 5}})},
+      {"the same row after a gap", R({{0, 0, 4, 2}, {0, 3, 4, 5}}),
+       R({{0, 0, 4, 2}, {0, 3, 4, 5}})},
+      {"bands bottom to top", R({{0, 3, 4, 5}, {0, 0, 9, 2}}), R({{0, 0, 9, 2}, {0, 3, 4, 5}})},
+      {"overlapping bands", R({{0, 0, 4, 3}, {2, 2, 6, 5}}),
+       R({{0, 0, 4, 2}, {0, 2, 6, 3}, {2, 3, 6, 5}})},
+      {"an empty rectangle", R({{0, 0, 4, 2}, {5, 0, 5, 2}}), R({{0, 0, 4, 2}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record record(c.given);
+    HRGN region = ExtCreateRegion(nullptr, record.size(), record.data());
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(sameRects(hl::regionRects(region), c.banded));
+    DeleteObject(region);
+  }
+}
+
 TEST_F(HeadlessRegions, CombiningUnitesOrIntersects) {
   HRGN a = CreateRectRgn(0, 0, 10, 10);
   HRGN b = CreateRectRgn(5, 5, 15, 15);

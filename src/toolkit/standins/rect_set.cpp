@@ -29,9 +29,48 @@ std::vector<Span> spansOfBand(const std::vector<RECT>& rects, LONG top, LONG bot
   return merged;
 }
 
+bool sameSpans(const RECT* a, const RECT* b, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (a[i].left != b[i].left || a[i].right != b[i].right) return false;
+  return true;
+}
+
+// Whether the rectangles are in bands already, as a region record from the system keeps them:
+// bands from top to bottom that do not overlap, each a row of rectangles of the band's height
+// from left to right with gaps between, and no band the same row as the band just above it.
+bool inBands(const std::vector<RECT>& rects) {
+  std::size_t previous = 0, previousCount = 0;
+  for (std::size_t start = 0; start < rects.size();) {
+    const RECT& first = rects[start];
+    std::size_t end = start;
+    for (; end < rects.size() && rects[end].top == first.top && rects[end].bottom == first.bottom;
+         ++end) {
+      const RECT& r = rects[end];
+      if (r.left >= r.right || r.top >= r.bottom) return false;
+      if (end > start && r.left <= rects[end - 1].right) return false;
+    }
+    if (previousCount != 0) {
+      const RECT& above = rects[previous];
+      if (first.top < above.bottom) return false;
+      if (first.top == above.bottom && end - start == previousCount &&
+          sameSpans(&rects[previous], &first, previousCount))
+        return false;
+    }
+    previous = start;
+    previousCount = end - start;
+    start = end;
+  }
+  return true;
+}
+
 }  // namespace
 
 RectSet::RectSet(const std::vector<RECT>& rects) {
+  // Every sprite's record is in bands: taken as it is, on every change of shape.
+  if (inBands(rects)) {
+    rects_ = rects;
+    return;
+  }
   std::vector<RECT> input;
   std::vector<LONG> edges;
   for (const RECT& r : rects) {
