@@ -33,6 +33,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 from pathlib import Path
@@ -316,46 +317,106 @@ def timer_lateness(desk, program, ended):
     time.sleep(IDLE_SECONDS)
     desk.stop(process)
     late = [int(line) / 1000 for line in path.read_text().split()]
-    check(late, "the baseline wrote no lateness")
+    check(len(late) > 1, "the baseline wrote no lateness")
+    periods = timer_periods(late)
     return {
         "timer_late_median_ms": statistics.median(late),
         "timer_late_p99_ms": percentile(late, PERCENTILE),
+        "timer_period_median_ms": statistics.median(periods),
+        "timer_period_p99_ms": percentile(periods, PERCENTILE),
         "timer_expiries": len(late),
     }
 
 
+def timer_periods(late):
+    """The periods between consecutive expiries, less the nominal, in ms, from each expiry's
+    lateness after its point of the timer's grid."""
+    return [b - a for a, b in zip(late, late[1:])]
+
+
+def baseline_walk(desk, program, ended):
+    """CPU microseconds and wake-ups of the baseline's jumper and of the X server per walk step:
+    the same change of the screen as one of PKTN's steps, made by the least program, over the
+    idle time."""
+    args = (*program.args, "--walk")
+    process, *_ = start_up(desk, lambda: launch_native(desk, program.path, args), program.windows,
+                           ended)
+    stop_watching(desk)
+    pid, server = process.pid, desk.display.xvfb.pid
+    time.sleep(SETTLE_SECONDS)
+    before = procstat.Sample([pid, server])
+    time.sleep(IDLE_SECONDS)
+    after = procstat.Sample([pid, server])
+    check(process.poll() is None, "the baseline ended while it walked")
+    desk.stop(process)
+    steps = IDLE_SECONDS * 1000 / tempo.WALK_MS
+    return {
+        "step_program_us": 1e6 * after.cpu_since(before, pid) / steps,
+        "step_server_us": 1e6 * after.cpu_since(before, server) / steps,
+        "step_us": 1e6 * (after.cpu_since(before, pid) + after.cpu_since(before, server)) / steps,
+        "step_program_wakeups": after.wakeups_since(before, pid) / steps,
+        "step_server_wakeups": after.wakeups_since(before, server) / steps,
+    }
+
+
+def trace_folder():
+    """A folder for the tick trace in memory where there is one, so that the trace's own writes
+    cost the ticks they time as little as they can."""
+    shm = Path("/dev/shm")
+    return Path(tempfile.mkdtemp(prefix="pktn-trace-", dir=shm if shm.is_dir() else None))
+
+
+def stop_watching(desk):
+    """Closes the watcher of the maps before a walk is measured: it is the bench's own client,
+    and every move of a walking window would be sent to it too, the X server's writes to it
+    counted in the steps."""
+    desk.watcher.close()
+
+
+def game(desk, program, ended):
+    """A whole game of the traced build: its peak memory, tempo and walk steps."""
+    trace_dir = trace_folder()
+    try:
+        trace_path = trace_dir / "trace.txt"
+        process, *_ = start_up(
+            desk,
+            lambda: launch_native(desk, program.traced, program.args, trace=trace_path),
+            program.windows,
+            ended,
+        )
+        figures = {"traced_peak_kb": procstat.peak_resident_kb(process.pid)}
+        stop_watching(desk)
+        bubble = find_window(desk.display, BUBBLE)
+        trace = tempo.Trace(trace_path)
+        sampler = CpuSampler([process.pid, desk.display.xvfb.pid])
+        try:
+            presses = tempo.play_game(desk.display, bubble, trace)
+        finally:
+            sampler.stop()
+        check(process.poll() is None, "the program ended during the game")
+        figures["peak_after_game_kb"] = procstat.peak_resident_kb(process.pid)
+        for kind, periods in tempo.tempo(trace, presses).items():
+            figures[f"tempo_{kind}"] = tempo_figures(periods)
+        figures.update(walk_step_cpu(trace, sampler))
+        return figures
+    finally:
+        shutil.rmtree(trace_dir, ignore_errors=True)
+
+
 def measure(program):
-    """One native program's run after the start-ups: idle, and for PKTN a whole game."""
+    """One native program's run after the start-ups: idle, and for PKTN a whole game; for the
+    baseline its timer's lateness and its walk."""
     desk = Desk(wine=False)
     try:
         ended = []
         process, *_ = start_up(desk, lambda: program.launch(desk), program.windows, ended)
         figures = idle(desk, process)
+        desk.stop(process)
         if program.lateness:
-            desk.stop(process)
             figures.update(timer_lateness(desk, program, ended))
+            figures.update(baseline_walk(desk, program, ended))
         if program.traced:
-            desk.stop(process)
-            trace_path = desk.workdir / "trace.txt"
-            process, *_ = start_up(
-                desk,
-                lambda: launch_native(desk, program.traced, program.args, trace=trace_path),
-                program.windows,
-                ended,
-            )
-            figures["traced_peak_kb"] = procstat.peak_resident_kb(process.pid)
-            bubble = find_window(desk.display, BUBBLE)
-            trace = tempo.Trace(trace_path)
-            sampler = CpuSampler([process.pid, desk.display.xvfb.pid])
-            try:
-                presses = tempo.play_game(desk.display, bubble, trace)
-            finally:
-                sampler.stop()
-            check(process.poll() is None, "the program ended during the game")
-            figures["peak_after_game_kb"] = procstat.peak_resident_kb(process.pid)
-            for kind, periods in tempo.tempo(trace, presses).items():
-                figures[f"tempo_{kind}"] = tempo_figures(periods)
-            figures.update(walk_step_cpu(trace, sampler))
+            figures.update(game(desk, program, ended))
         figures["measure_ended_starts"] = ended
         return figures
     finally:
@@ -397,7 +458,8 @@ class Columns:
 
     def ratio(self, name, key, other, other_key=None):
         pairs = zip(self.results[name], self.results[other])
-        return median([ratio(a[key], b[other_key or key]) for a, b in pairs if key in a])
+        theirs = other_key or key
+        return median([ratio(a[key], b[theirs]) for a, b in pairs if key in a and theirs in b])
 
     def row(self, label, key, fmt, target="", wine=False, other_key=None):
         """A figure of every program; wine: PKTN.exe measured it too."""
@@ -505,23 +567,26 @@ def table(results, meta):
               c.values("baseline", "timer_late_median_ms"), "{:+.3f}", column=1),
         c.own(f"  and its {PERCENTILE}th percentile (ms)", c.values("baseline", "timer_late_p99_ms"),
               "{:+.3f}", column=1),
+        c.own("  its period's difference from 10 ms, median (ms)",
+              c.values("baseline", "timer_period_median_ms"), "{:+.3f}", column=1),
+        c.own(f"  and its {PERCENTILE}th percentile (ms)",
+              c.values("baseline", "timer_period_p99_ms"), "{:+.3f}", column=1),
     ]
     step = median(c.values("PKTN", "step_us"))
     lines += [
-        c.own("one walk step, CPU of the program + the X server (µs)", c.values("PKTN", "step_us"),
-              "{:.0f}", f"≤ 150 µs: {verdict(step, 150, ' µs', '{:.0f}')}"),
-        c.own("  of which the program (µs)", c.values("PKTN", "step_program_us"), "{:.0f}"),
-        c.own("  of which the X server (µs)", c.values("PKTN", "step_server_us"), "{:.0f}"),
+        c.row("one walk step, CPU of the program + the X server (µs; the baseline: its jumper "
+              "walked with --walk)", "step_us", "{:.0f}",
+              f"≤ 150 µs: {verdict(step, 150, ' µs', '{:.0f}')}"),
+        c.row("  of which the program (µs)", "step_program_us", "{:.0f}"),
+        c.row("  of which the X server (µs)", "step_server_us", "{:.0f}"),
         c.own("  the program's share in the kernel, from utime and stime (%)",
               [kernel_share(r, "program") for r in pktn if kernel_share(r, "program") is not None],
               "{:.0f}"),
         c.own("  the X server's share in the kernel, from utime and stime (%)",
               [kernel_share(r, "server") for r in pktn if kernel_share(r, "server") is not None],
               "{:.0f}"),
-        c.own("  wake-ups of the program per step", c.values("PKTN", "step_program_wakeups"),
-              "{:.1f}"),
-        c.own("  wake-ups of the X server per step", c.values("PKTN", "step_server_wakeups"),
-              "{:.1f}"),
+        c.row("  wake-ups of the program per step", "step_program_wakeups", "{:.1f}"),
+        c.row("  wake-ups of the X server per step", "step_server_wakeups", "{:.1f}"),
         c.own("  beside it: the CPU of one wake-up of the baseline's timer, idle (µs)",
               [1000 * b["cpu_program_ms"] / (b["wakeups_per_s"] * IDLE_SECONDS)
                for b in base if b["wakeups_per_s"]], "{:.0f}", column=1),
