@@ -72,7 +72,9 @@ bool standin::detail::replaceWholeFile(const fs::path& path, std::string_view by
   if (done && exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
     // Only root may give the file back to another owner; anyone else owns it already.
   }
-  done = done && WriteAll(fd, bytes);
+  // On the disk before the rename: a crash just after it must not leave an empty file where
+  // the old list was.
+  done = done && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   done = ::close(fd) == 0 && done;
   done = done && ::rename(temporary.c_str(), file->c_str()) == 0;
   if (!done) ::unlink(temporary.c_str());
