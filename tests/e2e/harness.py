@@ -127,7 +127,7 @@ class Game:
 
     def _copy_program(self):
         """The program, and the files given with --copy, in a folder of this run's own."""
-        self.dir = self.workdir / "game"
+        self.dir = self.workdir / self.options.folder
         self.dir.mkdir()
         self.exe = self.dir / Path(self.options.exe).name
         shutil.copy2(self.options.exe, self.exe)
@@ -355,6 +355,9 @@ def parse_options(argv):
     )
     parser.add_argument(
         "--copy", action="append", default=[], help="a file to put beside the program's copy"
+    )
+    parser.add_argument(
+        "--folder", default="game", help="the name of the folder the program's copy runs in"
     )
     parser.add_argument(
         "--shots",

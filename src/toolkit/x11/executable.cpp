@@ -48,8 +48,17 @@ std::string exeTitle() {
 
 }  // namespace tk
 
-// The program joins its folder and the file's name with "\", as on Windows.
+// The program joins its folder and the file's name with "\", as on Windows. Only that
+// separator is one here: a folder of Linux may have a "\" in its name.
 std::filesystem::path standin::detail::hostPath(const std::string& programPath) {
+  const std::string folder = tk::appPath();
+  if (!folder.empty() && programPath.size() > folder.size() &&
+      programPath.compare(0, folder.size(), folder) == 0) {
+    // A folder whose name ends in "\" is joined to the name without another.
+    const bool joined = folder.back() == '\\' || programPath[folder.size()] == '\\';
+    const std::size_t name = folder.size() + (folder.back() == '\\' ? 0 : 1);
+    if (joined) return std::filesystem::path(folder) / programPath.substr(name);
+  }
   std::string host = programPath;
   for (char& c : host)
     if (c == '\\') c = '/';
