@@ -223,9 +223,10 @@ TEST_F(ProfileWriteTest, AKillAtAnyMomentLeavesTheListBeforeOrAfterOneWrite) {
     EXPECT_TRUE(now == states[static_cast<std::size_t>(n)] ||
                 (n > 0 && now == states[static_cast<std::size_t>(n - 1)]))
         << now[0] << " | " << now[1] << " | " << now[2] << " | " << now[3] << " | " << now[4];
-    // Only a write in progress leaves its temporary file; the list's file is always there.
+    // Only a write in progress leaves its temporary file; once a write has ended the list's
+    // file is always there (with one started, the first may still be on its way to the disk).
     const auto left = names(dir.path());
-    if (n > 0) {
+    if (n > 1) {
       EXPECT_EQ(left.count("PKTN.ini"), 1u);
     }
     EXPECT_LE(left.size(), 2u);
