@@ -182,9 +182,9 @@ def startups(order):
         desk.close()
 
 
-def idle(desk, process):
-    """CPU time and wake-ups of a waiting program and of the X server, and the program's calls
-    and peak memory."""
+def settled_samples(desk, process):
+    """Samples of the program and of the X server, IDLE_SECONDS apart, the first taken once the
+    program has had SETTLE_SECONDS to settle; with the program's and the server's pids."""
     pid, server = process.pid, desk.display.xvfb.pid
     time.sleep(SETTLE_SECONDS)
     check(process.poll() is None, "the program ended")
@@ -192,6 +192,13 @@ def idle(desk, process):
     time.sleep(IDLE_SECONDS)
     after = procstat.Sample([pid, server])
     check(process.poll() is None, "the program ended while it was measured")
+    return before, after, pid, server
+
+
+def idle(desk, process):
+    """CPU time and wake-ups of a waiting program and of the X server, and the program's calls
+    and peak memory."""
+    before, after, pid, server = settled_samples(desk, process)
     figures = {
         "cpu_program_ms": 1000 * after.cpu_since(before, pid),
         "cpu_server_ms": 1000 * after.cpu_since(before, server),
@@ -317,7 +324,7 @@ def timer_lateness(desk, program, ended):
     time.sleep(IDLE_SECONDS)
     desk.stop(process)
     late = [int(line) / 1000 for line in path.read_text().split()]
-    check(len(late) > 1, "the baseline wrote no lateness")
+    check(len(late) > 1, "the baseline wrote the lateness of fewer than two expiries")
     periods = timer_periods(late)
     return {
         "timer_late_median_ms": statistics.median(late),
@@ -342,18 +349,15 @@ def baseline_walk(desk, program, ended):
     process, *_ = start_up(desk, lambda: launch_native(desk, program.path, args), program.windows,
                            ended)
     stop_watching(desk)
-    pid, server = process.pid, desk.display.xvfb.pid
-    time.sleep(SETTLE_SECONDS)
-    before = procstat.Sample([pid, server])
-    time.sleep(IDLE_SECONDS)
-    after = procstat.Sample([pid, server])
-    check(process.poll() is None, "the baseline ended while it walked")
+    before, after, pid, server = settled_samples(desk, process)
     desk.stop(process)
     steps = IDLE_SECONDS * 1000 / tempo.WALK_MS
+    program_us = 1e6 * after.cpu_since(before, pid) / steps
+    server_us = 1e6 * after.cpu_since(before, server) / steps
     return {
-        "step_program_us": 1e6 * after.cpu_since(before, pid) / steps,
-        "step_server_us": 1e6 * after.cpu_since(before, server) / steps,
-        "step_us": 1e6 * (after.cpu_since(before, pid) + after.cpu_since(before, server)) / steps,
+        "step_program_us": program_us,
+        "step_server_us": server_us,
+        "step_us": program_us + server_us,
         "step_program_wakeups": after.wakeups_since(before, pid) / steps,
         "step_server_wakeups": after.wakeups_since(before, server) / steps,
     }
