@@ -55,9 +55,10 @@ std::filesystem::path standin::detail::hostPath(const std::string& programPath) 
   if (!folder.empty() && programPath.size() > folder.size() &&
       programPath.compare(0, folder.size(), folder) == 0) {
     // A folder whose name ends in "\" is joined to the name without another.
-    const bool joined = folder.back() == '\\' || programPath[folder.size()] == '\\';
-    const std::size_t name = folder.size() + (folder.back() == '\\' ? 0 : 1);
-    if (joined) return std::filesystem::path(folder) / programPath.substr(name);
+    if (folder.back() == '\\')
+      return folder / std::filesystem::path(programPath.substr(folder.size()));
+    if (programPath[folder.size()] == '\\')
+      return folder / std::filesystem::path(programPath.substr(folder.size() + 1));
   }
   std::string host = programPath;
   for (char& c : host)
