@@ -141,12 +141,25 @@ void FormWindow::setVisible(bool visible) {
   if (!visible) {
     if (xid_ != 0 && mapped_) XUnmapWindow(display(), xid_);
     mapped_ = false;
+    mapPending_ = false;
     return;
   }
   realise();
-  if (mapped_) return;
-  mapped_ = true;
+  if (mapped_ || mapPending_) return;
+  // A borderless window shows nothing of its own until its pixels are put: it is mapped with
+  // its first picture, which may wait for the fonts of its texts to load.
+  if (!framed() && width_ > 0 && height_ > 0) {
+    mapPending_ = true;
+    markDirty({0, 0, width_, height_});
+    return;
+  }
+  map();
   markDirty({0, 0, width_, height_});
+}
+
+void FormWindow::map() {
+  mapPending_ = false;
+  mapped_ = true;
   if (framed()) {
     XMapRaised(display(), xid_);
   } else {
@@ -206,6 +219,7 @@ void FormWindow::paintPending() {
   std::erase(pendingWindows(), this);
   if (isEmpty(area)) return;
   compose(area);
+  if (mapPending_) map();
   put(area);
 }
 

@@ -63,6 +63,7 @@ class FormWindow final : public backend::NativeWindow {
 
  private:
   void realise();
+  void map();
   void setShape(Display* d);
   void markDirty(const RECT& area);
   void compose(const RECT& area);
@@ -73,6 +74,7 @@ class FormWindow final : public backend::NativeWindow {
   ::Window xid_ = 0;
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;  // client area on the screen
   bool mapped_ = false;
+  bool mapPending_ = false;              // shown, and mapped once its first picture is composed
   std::vector<std::uint32_t> image_;     // the persistent image, 0x00RRGGBB
   std::vector<std::uint32_t> composed_;  // what the window shows: image and controls
   RECT dirty_{};                         // waiting to be composed and put; empty for none
