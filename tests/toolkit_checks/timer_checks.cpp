@@ -47,10 +47,11 @@ void restartTakesBackADueTick() {
   p.start(150);
   Sleep(400);  // due, not yet run
   p.timer.setEnabled(false);
+  // The fresh interval runs from the restart itself, not from the look at it below.
+  const auto restarted = std::chrono::steady_clock::now();
   p.timer.setEnabled(true);
   tk::doEvents();
   report("restart-takes-back-a-due-tick", p.ticks == 0, count("ticks at once:", p.ticks));
-  const auto restarted = std::chrono::steady_clock::now();
   const bool came = pumpUntil([&] { return p.ticks == 1; }, 3000);
   const long long waited = millisecondsSince(restarted);
   report(
