@@ -29,6 +29,10 @@ FrmBaseForm::FrmBaseForm() : GameWindow(kDesign) {
   Timer1.onTimer = [this] { Timer1_Timer(); };
 }
 
+void FrmBaseForm::placeRunUpBoard() {
+  FrmDisp->move(0, GetGroundY() - FrmDisp->height() + PixelToTwipY(2));
+}
+
 void FrmBaseForm::placeLandingBoard() {
   const std::int32_t r = drawBoardOffset();
   SetRGNPicture(1, *frmPow, true);
@@ -36,15 +40,23 @@ void FrmBaseForm::placeLandingBoard() {
   frmPow->show();
 }
 
+void FrmBaseForm::placeBubble() {
+  FrmMbox->move(PixelToTwipX(450) - FrmMbox->width(),
+                GetGroundY() - FrmMbox->height() - PixelToTwipY(48));
+}
+
+void FrmBaseForm::moveByPixels(std::int32_t right, std::int32_t down) {
+  move(PixelToTwipX(TwipToPixelX(left()) + right), PixelToTwipY(TwipToPixelY(top()) + down));
+}
+
 void FrmBaseForm::Form_Load() {
   tk::randomize();
   hide();
   SetRGNPicture(0, *FrmDisp, true);
-  FrmDisp->move(0, GetGroundY() - FrmDisp->height() + PixelToTwipY(2));
+  placeRunUpBoard();
   FrmDisp->show();
   placeLandingBoard();
-  FrmMbox->move(PixelToTwipX(450) - FrmMbox->width(),
-                GetGroundY() - FrmMbox->height() - PixelToTwipY(48));
+  placeBubble();
   frmCom->hide();
   FrmMbox->Label1.setCaption("ﾋﾟｺﾀﾝ");
   FrmMbox->Label2.setVisible(true);

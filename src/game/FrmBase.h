@@ -44,8 +44,13 @@ class FrmBaseForm : public GameWindow {
   std::int32_t Total = 0;
 
  private:
-  // The landing board at a new random place, standing on the ground line.
+  // The windows that stand on the ground line: the run-up board at the left, the landing board
+  // at a new random place, the bubble above them.
+  void placeRunUpBoard();
   void placeLandingBoard();
+  void placeBubble();
+  // The jumper moved by whole pixels from where it stands.
+  void moveByPixels(std::int32_t right, std::int32_t down);
 };
 
 extern tk::FormRef<FrmBaseForm> FrmBase;

@@ -11,12 +11,14 @@
 
 namespace {
 
+// Both lines in pixels, as the jumper's left edge is compared with them.
 std::int32_t missLine() {
-  return frmPow->left() + frmPow->width() - PixelToTwipX(22);
+  return TwipToPixelX(frmPow->left()) + TwipToPixelX(frmPow->width()) - 22;
 }
 
 std::int32_t walkLimit() {
-  return frmPow->left() + frmPow->width() - FrmBase->width() + PixelToTwipX(6);
+  return TwipToPixelX(frmPow->left()) + TwipToPixelX(frmPow->width()) -
+         TwipToPixelX(FrmBase->width()) + 6;
 }
 
 }  // namespace
@@ -24,11 +26,11 @@ std::int32_t walkLimit() {
 void FrmBaseForm::pSuberi() {
   if (Budget < 2 * HopUnit) Speed = 1;
   if (Budget < HopUnit) Timer1.setInterval(Timer1.interval() + 5);
-  move(left() + PixelToTwipX(Speed), top());
+  moveByPixels(Speed, 0);
   Budget -= Speed;
   if (Budget < 0) Mode = "stop";
   // Tested last: a tick that both stops the jumper and carries it off the board is a miss.
-  if (missLine() < left()) {
+  if (missLine() < TwipToPixelX(left())) {
     Mode = "miss";
     Budget = 32;
   }
@@ -47,8 +49,8 @@ void FrmBaseForm::pStop() {
 
 void FrmBaseForm::pWalk() {
   if (WalkFrame >= 4 && WalkFrame <= 7) WalkFrame = WalkFrame == 7 ? 4 : WalkFrame + 1;
-  if (walkLimit() >= left()) {
-    move(left() + PixelToTwipX(2), top());
+  if (walkLimit() >= TwipToPixelX(left())) {
+    moveByPixels(2, 0);
     SetRGNPicture(WalkFrame, *this, true);
     Points -= 2;
   } else {
@@ -58,7 +60,7 @@ void FrmBaseForm::pWalk() {
 }
 
 void FrmBaseForm::pMiss() {
-  move(left() + PixelToTwipX(Speed), top() + PixelToTwipY(1));
+  moveByPixels(Speed, 1);
   tk::doEvents();
   Budget -= 2;
   if (Budget < 0) {

@@ -21,9 +21,10 @@ void FrmBaseForm::pWait1() {
 void FrmBaseForm::pWait() {
   FrmMbox->Label1.setCaption(NumberText(Attempt) + " 回目！");
   tk::Image& gauge = FrmMbox->Image1;
-  if (gauge.width() == PixelToTwipX(50)) GaugeStep = -1;
-  if (gauge.width() == PixelToTwipX(1)) GaugeStep = 1;
-  gauge.setWidth(gauge.width() + PixelToTwipX(GaugeStep));
+  const std::int32_t shown = TwipToPixelX(gauge.width());
+  if (shown == 50) GaugeStep = -1;
+  if (shown == 1) GaugeStep = 1;
+  gauge.setWidth(PixelToTwipX(shown + GaugeStep));
   tk::doEvents();
 }
 
@@ -32,9 +33,7 @@ void FrmBaseForm::pStart() {
   FrmMbox->Label1.setCaption("ジャンプ！");
   tk::doEvents();
   // The gauge counts one pixel less than it shows.
-  const double gaugeTwips = FrmMbox->Image1.width();
-  const double twipsPerPixel = tk::twipsPerPixelX();
-  const auto a = static_cast<std::int32_t>(std::floor((gaugeTwips - 1) / twipsPerPixel)) * 5 + 50;
+  const std::int32_t a = (TwipToPixelX(FrmMbox->Image1.width()) - 1) * 5 + 50;
   Budget = a + 100;
   HopCount = static_cast<std::int32_t>(std::floor(Budget * 0.5));
   Speed = -2;
@@ -48,11 +47,10 @@ void FrmBaseForm::pKumi() {
   if (HopCount < HopUnit) Speed = 2;
   HopCount -= 2;
   Budget -= 2;
-  const std::int32_t left0 = left();
-  move(left0 + PixelToTwipX(2), top() + PixelToTwipY(Speed));
+  moveByPixels(2, Speed);
   tk::doEvents();
-  if (GetGroundY() - height() < top() && Speed >= 0) {
-    move(left0 + PixelToTwipX(2), GetGroundY() - height());
+  if (TwipToPixelY(GetGroundY()) - TwipToPixelY(height()) < TwipToPixelY(top()) && Speed >= 0) {
+    move(left(), GetGroundY() - height());
     SetRGNPicture(3, *this, true);
     Speed = 2;
     Mode = "play";

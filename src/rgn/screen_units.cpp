@@ -15,6 +15,14 @@ std::int32_t RoundToLong(double value) {
   return static_cast<std::int32_t>(rounded);
 }
 
+std::int32_t TwipToPixelX(std::int32_t twips) {
+  return RoundToLong(static_cast<double>(twips) / static_cast<double>(tk::twipsPerPixelX()));
+}
+
+std::int32_t TwipToPixelY(std::int32_t twips) {
+  return RoundToLong(static_cast<double>(twips) / static_cast<double>(tk::twipsPerPixelY()));
+}
+
 // The work area's bottom edge, not the full-screen client height plus a caption: Wine reports
 // the latter 56 pixels too tall on a desktop whose window manager owns the taskbar, and a
 // height alone would leave the game in mid-air above a taskbar at the top of the screen.

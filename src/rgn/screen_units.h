@@ -32,6 +32,13 @@ std::int32_t PixelToTwipY(Count count) {
   return PixelToTwip(tk::twipsPerPixelY(), count);
 }
 
+// A window's place or size in twips back to whole screen pixels, the unit the game counts in.
+// A twip value made by PixelToTwipX or PixelToTwipY from a whole count comes back as that count
+// at every factor above 1. Where a pixel is not a whole number of twips (7.5 at 192 dpi), twips
+// stepped or compared directly would drift and miss: the game steps and compares in pixels.
+std::int32_t TwipToPixelX(std::int32_t twips);
+std::int32_t TwipToPixelY(std::int32_t twips);
+
 // The bottom edge of the primary work area in twips: the top edge of a taskbar docked at the
 // bottom, the screen's bottom where the taskbar stands at another edge.
 std::int32_t GetGroundY();

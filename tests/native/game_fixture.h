@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,7 +43,9 @@ class GameTest : public ::testing::Test {
 
   // Twips in whole pixels of the screen the test set up (15 twips per pixel unless it chose
   // another dpi), and the ground line there.
-  static int px(int twips) { return twips * hl::screen().dpi / 1440; }
+  static int px(int twips) {
+    return static_cast<int>(std::lround(twips * hl::screen().dpi / 1440.0));
+  }
   static int ground() { return hl::screen().workArea.bottom; }
   static int gaugePixels() { return px(FrmMbox->Image1.width()); }
   static int jumperLeft() { return px(FrmBase->left()); }

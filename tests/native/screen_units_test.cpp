@@ -78,6 +78,21 @@ TEST(GetGroundY, IsTheWorkAreasBottomEdgeWhereverTheTaskbarIs) {
   EXPECT_EQ(GetGroundY(), 8760);
 }
 
+TEST(TwipToPixel, GivesBackEveryWholeCountAtEveryDpi) {
+  for (const int dpi : {96, 110, 120, 144, 168, 192, 216, 240, 288}) {
+    hl::reset(screenAt(dpi));
+    for (std::int32_t count = -50; count <= 2000; ++count) {
+      ASSERT_EQ(TwipToPixelX(PixelToTwipX(count)), count) << "dpi " << dpi << " X " << count;
+      ASSERT_EQ(TwipToPixelY(PixelToTwipY(count)), count) << "dpi " << dpi << " Y " << count;
+    }
+  }
+  // Between whole pixels it rounds to the nearer one: 7.5 twips to the pixel at 192 dpi.
+  hl::reset(screenAt(192));
+  EXPECT_EQ(TwipToPixelX(11), 1);
+  EXPECT_EQ(TwipToPixelX(12), 2);
+  EXPECT_EQ(TwipToPixelY(-12), -2);
+}
+
 TEST(RoundToLong, EndsTheProgramOnOverflow) {
   hl::reset();
   EXPECT_EQ(RoundToLong(2147483647.0), 2147483647);
