@@ -14,7 +14,11 @@ void FrmBaseForm::pWait1() {
   SetRGNPicture(2, *this, true);
   move(PixelToTwipX(100), GetGroundY());
   show();
+  // A panel may have started, moved or grown since the last attempt: every window stands on
+  // the ground line as it is now.
+  placeRunUpBoard();
   placeLandingBoard();
+  placeBubble();
   Mode = "waits";
 }
 

@@ -28,6 +28,8 @@ struct ScreenSetup {
 // no message boxes, the menu and dialog drivers back to their defaults.
 void reset(const ScreenSetup& screen = {});
 const ScreenSetup& screen();
+// A panel that starts, moves or grows while the program runs: only the work area changes.
+void setWorkArea(const RECT& workArea);
 
 // ---- running the program ----
 

@@ -20,6 +20,10 @@ const ScreenSetup& screen() {
   return current();
 }
 
+void setWorkArea(const RECT& workArea) {
+  current().workArea = workArea;
+}
+
 void detail::setScreen(const ScreenSetup& screen) {
   current() = screen;
 }
