@@ -297,6 +297,12 @@ class NativeGame(Game):
     def _start(self, args):
         with TIMINGS.measure("Xvfb and IceWM start"):
             self.display = Display(self.workdir, self.processes, self.taskbar_at_top)
+        if self.dpi != 96:
+            # The native program's dpi is the desktop's Xft.dpi resource.
+            subprocess.run(
+                ["xrdb", "-merge"], env=self.display.env, input=f"Xft.dpi: {self.dpi}\n", text=True,
+                check=True, timeout=60,
+            )
         self.baseline = self.wait_stable()
         self._copy_program()
         self.env = dict(self.display.env)

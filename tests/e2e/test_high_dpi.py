@@ -1,0 +1,33 @@
+"""The game at dots per inch where a pixel is not a whole number of twips (192 dpi: 7.5
+twips, 168 dpi: 8.57; the prefix's LogPixels under Wine, Xft.dpi natively): the gauge
+turns within 1 to 50 pixels, the hop comes down on the ground line and the attempt ends
+where the rules of 96 dpi put it, with its points."""
+
+import harness
+import play
+from harness import Game, check, log
+
+DPIS = (192, 168)
+
+
+def an_attempt_lands_and_scores_at(dpi):
+    game = Game.start(dpi=dpi)
+    try:
+        bubble = play.Bubble(game)
+        log(f"the bubble at {dpi} dpi: {bubble.window}")
+        attempt = play.play_attempt(game, bubble)
+        game.screenshot(f"high-dpi-{dpi}-attempt.png")
+        check(attempt.board.width == 150, f"the landing board is {attempt.board.width} pixels wide")
+        expected = play.check_end(game, f"the attempt at {dpi} dpi", attempt)
+        log(f"gauge {attempt.gauge}, board at x={attempt.board.x}: {expected}, jumper {attempt.jumper}")
+    except harness.CheckFailed:
+        harness.keep_evidence(game, game.options.shots / f"test_high_dpi-{dpi}")
+        raise
+    finally:
+        game.close()
+
+
+if __name__ == "__main__":
+    harness.main_without_game(
+        [(f"an attempt at {dpi} dpi", lambda dpi=dpi: an_attempt_lands_and_scores_at(dpi)) for dpi in DPIS]
+    )
