@@ -16,10 +16,11 @@ WHOLE_BUBBLE = (0, 0, *BUBBLE_SIZE)
 LABEL1_INSIDE = (9, 9, 112, 32)  # Label1 within its one-pixel border
 LABEL2 = (80, 24, 105, 33)  # "Click!", drawn over Label1's lower right corner
 GAUGE = (32, 40)  # Image1's top-left corner
+TEXT_BOX = (8, 8, 113, 33)  # Label1 with its border, "Click!" over its corner
 LABEL1_POINT = (20, 12)  # on Label1, clear of "Click!"
 NOTHING_POINTS = {"Click!": (92, 28), "the gauge": (32, 41), "the background": (4, 44)}
 
-RED, WHITE, DARK_RED = (255, 0, 0), (255, 255, 255), (128, 0, 0)
+RED, WHITE, DARK_RED, BLACK = (255, 0, 0), (255, 255, 255), (128, 0, 0), (0, 0, 0)
 LAUNCH_POSE, SLIDING_POSE = (32, 32), (41, 32)  # sprites 2 and 3
 # Mapped windows by size at start-up: the two boards and the bubble, nothing else.
 STARTUP_WINDOWS = {(300, 16), (150, 16), BUBBLE_SIZE}
@@ -119,6 +120,28 @@ def startup_screen(game):
     check(prompt, '"Click!" shows no dark pixel: the prompt is not drawn')
     width = gauge_width(shot, bubble)
     check(width == 25, f"the gauge is {width} px wide at start-up, not 25")
+
+
+def small_texts_are_drawn_crisp(game):
+    """As Windows draws them at these sizes, the bubble's small texts are hinted and not
+    smoothed: "Click!" (9 pixels) shows only the text's black and its white, no grey at the
+    edges of a stem, in both programs. The native program draws "ﾋﾟｺﾀﾝ" (13 pixels) so too, as
+    its font asks below 17 pixels; Wine smooths the face it puts in place of the Japanese one."""
+    bubble = game.window("FrmMbox")
+    shot = game.wait_stable()
+    game.screenshot("bubble-texts.png")
+    areas = [('"Click!"', LABEL2)]
+    if harness.native_program():
+        areas.append(("the text box with Label1's text", TEXT_BOX))
+    for what, rect in areas:
+        area = dict(pixels(shot, bubble, rect))
+        others = sorted(set(area.values()) - {BLACK, WHITE})
+        check(
+            not others,
+            f"{what} shows {len(others)} colours besides black and white, such as "
+            f"{others[:5]}: it is smoothed",
+        )
+        check(BLACK in area.values(), f"{what} shows no black pixel")
 
 
 def clicks_beside_the_text_do_nothing_while_idle(game):
@@ -253,6 +276,7 @@ if __name__ == "__main__":
     harness.main(
         [
             startup_screen,
+            small_texts_are_drawn_crisp,
             clicks_beside_the_text_do_nothing_while_idle,
             click_on_the_text_starts_the_gauge,
             # Under Wine every window stands in front of the taskbar.
