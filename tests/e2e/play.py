@@ -77,6 +77,10 @@ class Bubble:
     def shot(self):
         return self.game.screenshot()
 
+    def moved(self):
+        """Follows the bubble to where it stands now (its pictures stay the same)."""
+        self.window = self.game.window("FrmMbox")
+
     def wait(self, condition, what):
         """Waits for a screenshot on which condition(bubble, shot) holds, and returns it."""
 
@@ -184,6 +188,11 @@ def launch(game, bubble, at_least=1, jumper_in_sight=True):
     shot = wait_for(gauge_runs, what="the gauge to run after a click on the bubble's text")
     running_text = bubble.text(shot)
     check(running_text != before, "the bubble's text did not change when the gauge started")
+    return stop_gauge(bubble, running_text)
+
+
+def stop_gauge(bubble, running_text):
+    """The click that stops the running gauge; returns as soon as the bubble shows the launch."""
     bubble.press()
     shot = bubble.wait(
         lambda bubble, shot: not bubble.prompt_shown(shot),

@@ -68,18 +68,12 @@ class Display:
     def __init__(self, workdir, processes, taskbar_at_top=False):
         self.processes = processes
         self.workdir = Path(workdir)
-        config = self.workdir / "icewm"
-        config.mkdir()
-        self.taskbar_at_top = taskbar_at_top
-        preferences = ICEWM_PREFERENCES
-        if taskbar_at_top:
-            preferences = preferences.replace("TaskBarAtTop=0", "TaskBarAtTop=1")
-        (config / "preferences").write_text(preferences)
+        self.config = self.workdir / "icewm"
+        self.config.mkdir()
+        self._write_preferences(taskbar_at_top)
         for attempt in range(1, SERVER_ATTEMPTS + 1):
             self._start_server()
-            self.icewm = processes.start(
-                ["icewm"], env=dict(self.env, ICEWM_PRIVCFG=str(config)), log_path=self.workdir / "icewm.log"
-            )
+            self._start_icewm()
             self.workarea = wait_for(self._published_workarea, what="IceWM to publish its work area")
             if self.workarea != ICEWM_ENDED:
                 break
@@ -99,6 +93,30 @@ class Display:
             lambda: self.screenshot().pixel(SCREEN[0] // 2, self.workarea[1]) == BACKGROUND,
             what="the desktop's background colour",
         )
+
+    def _write_preferences(self, taskbar_at_top):
+        self.taskbar_at_top = taskbar_at_top
+        preferences = ICEWM_PREFERENCES
+        if taskbar_at_top:
+            preferences = preferences.replace("TaskBarAtTop=0", "TaskBarAtTop=1")
+        (self.config / "preferences").write_text(preferences)
+
+    def _start_icewm(self):
+        self.icewm = self.processes.start(
+            ["icewm"],
+            env=dict(self.env, ICEWM_PRIVCFG=str(self.config)),
+            log_path=self.workdir / "icewm.log",
+        )
+
+    def move_taskbar(self, to_top):
+        """Restarts IceWM with its taskbar at the top (or the bottom), as a player who moves
+        the panel while programs run; returns once the new work area is published."""
+        self.processes.stop(self.icewm)
+        self._write_preferences(to_top)
+        self._start_icewm()
+        self.workarea = wait_for(self._published_workarea, what="IceWM to publish its new work area")
+        check(self.workarea != ICEWM_ENDED, "IceWM ended as it started again")
+        self.taskbar = wait_for(self._taskbar, what="IceWM's taskbar to be mapped at its new edge")
 
     def _start_server(self):
         read_end, write_end = os.pipe()
