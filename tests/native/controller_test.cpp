@@ -88,13 +88,7 @@ TEST_F(Controller, ClickPromptAndGaugeDoNotReactToTheMouse) {
 
 TEST_F(Controller, GaugeSwingsBetweenOneAndFiftyAndCarriesOn) {
   startGame();
-  pressText();
-  tickUntilMode("waits");
-  std::vector<int> widths;
-  for (int i = 0; i < 200; ++i) {
-    tick();
-    widths.push_back(gaugePixels());
-  }
+  const std::vector<int> widths = gaugeSwing(200);
   std::vector<int> expected{50};
   int width = 50, step = -1;
   while (expected.size() < widths.size()) {

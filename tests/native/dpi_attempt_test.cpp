@@ -73,14 +73,7 @@ class DpiTest : public GameTest {
   std::vector<int> swing(int dpi) {
     resetDesktop({.dpi = dpi});
     startGame();
-    pressText();
-    tickUntilMode("waits");
-    std::vector<int> widths;
-    for (int i = 0; i < 200; ++i) {
-      tick();
-      widths.push_back(gaugePixels());
-    }
-    return widths;
+    return gaugeSwing(200);
   }
 };
 

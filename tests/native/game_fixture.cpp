@@ -75,6 +75,17 @@ void GameTest::pressText(tk::MouseButton button) {
   hl::pressControl(FrmMbox->Label1, button);
 }
 
+std::vector<int> GameTest::gaugeSwing(int ticks) {
+  pressText();
+  tickUntilMode("waits");
+  std::vector<int> widths;
+  for (int i = 0; i < ticks; ++i) {
+    tick();
+    widths.push_back(gaugePixels());
+  }
+  return widths;
+}
+
 void GameTest::launchWithGauge(int n) {
   ASSERT_EQ(Mode, "wait0");
   pressText();

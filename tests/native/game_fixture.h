@@ -38,6 +38,8 @@ class GameTest : public ::testing::Test {
   void tickUntilMode(const std::string& mode, int maxTicks = 5000);
   // A press on the bubble's text, handled at the next dispatch.
   void pressText(tk::MouseButton button = tk::MouseButton::Left);
+  // From "wait0", a press on the text and the gauge's widths in pixels for that many ticks.
+  std::vector<int> gaugeSwing(int ticks);
   // Plays an attempt from "wait0" up to the click that stops the gauge at n pixels.
   void launchWithGauge(int n);
 
