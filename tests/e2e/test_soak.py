@@ -41,16 +41,6 @@ def resources(game):
     return counts
 
 
-def play_game(game, bubble):
-    """Three attempts and the game's result; returns the total the rules give them."""
-    total = 0
-    for number in (1, 2, 3):
-        attempt = play.play_attempt(game, bubble, last=number == 3)
-        total += play.outcome(attempt.gauge, attempt.board.x, attempt.board.width).points
-    bubble.wait(play.Bubble.prompt_shown, 'the game\'s result with the "Click!" prompt')
-    return total
-
-
 def private_kb(game):
     """The program's private memory (resident, not shared with other processes), in KB."""
     fields = {}
@@ -76,7 +66,7 @@ def native_memory_stays_flat_over_a_hundred_games(game):
     log(f"at start-up: {private_kb(game)} KB private")
     totals, memory = [], {}
     for number in range(1, NATIVE_GAMES + 1):
-        totals.append(play_game(game, bubble))
+        totals.append(play.play_game(game, bubble))
         check(game.running(), f"the program ended during game {number}")
         if number in NATIVE_MEASURED:
             memory[number] = private_kb(game)
@@ -98,7 +88,7 @@ def games_leave_the_program_as_the_first_left_it(game):
     log(f"at start-up: {resources(game)}")
     totals, counts = [], []
     for number in range(1, GAMES + 1):
-        totals.append(play_game(game, bubble))
+        totals.append(play.play_game(game, bubble))
         check(game.running(), f"the program ended during game {number}")
         for name in WINDOWS:
             game.window(name)

@@ -63,15 +63,6 @@ def ends_saying_so(game, limit):
     )
 
 
-def play_a_game(game, bubble):
-    total = 0
-    for number in (1, 2, 3):
-        attempt = play.play_attempt(game, bubble, last=number == 3)
-        total += play.outcome(attempt.gauge, attempt.board.x, attempt.board.width).points
-    bubble.wait(play.Bubble.prompt_shown, 'the game\'s result with the "Click!" prompt')
-    return total
-
-
 def runs_whole(game, limit):
     bubble = play.Bubble(game)
     title = bubble.text(game.wait_stable())
@@ -90,7 +81,7 @@ def runs_whole(game, limit):
     check(shown == FIVE_PLACES_SHOWN, f"under a limit of {limit} the submenu shows {shown}")
 
     if limit == GAME_LIMIT:
-        total = play_a_game(game, bubble)
+        total = play.play_game(game, bubble)
         lines = ini.read_bytes().decode("latin-1").splitlines()
         stored = [int(m.group(1)) for m in map(RECORD.match, lines) if m]
         expected = sorted([90, 70, 50, 30, 10, total], reverse=True)[:5]
