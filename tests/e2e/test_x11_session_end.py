@@ -1,6 +1,7 @@
 """The native program ended from outside, as the end of a session ends PKTN.exe on Windows:
 SIGTERM, SIGINT or SIGHUP in the middle of a hop ends the process within half a second with
-exit status 0, no window of it left on the display and no profile file written; SIGTERM in
+exit status 0, no window of it left on the display and the profile file as it was (none, or
+the one placed there); SIGTERM in
 the pause after a game's last attempt ends it within half a second too, the finished game
 entered in the file first; the X server going away in mid-game ends it within a second, with
 no crash and no file."""
@@ -17,6 +18,15 @@ RECORD = re.compile(r"^HISCORE([1-5])= ?(\d+),,\d{4}/\d\d/\d\d \d\d:\d\d:\d\d$")
 # Games played for a signal that falls in the pause: on a loaded machine the pause may be
 # over before the signal is sent, and a later game tries again.
 PAUSE_TRIES = 3
+# The signals sent in mid-hop, each with the profile file beside the program (None: none).
+FIVE_PLACES = b"".join(
+    b"HISCORE%d=%d,,2004/05/0%d 12:34:56\r\n" % (n, 100 - 10 * n, n) for n in range(1, 6)
+)
+IN_MID_HOP = (
+    (signal.SIGTERM, None),
+    (signal.SIGINT, None),
+    (signal.SIGHUP, b"[Data]\r\n" + FIVE_PLACES),
+)
 
 
 def ends_within(game, act, how, seconds):
@@ -39,16 +49,21 @@ def check_no_window_left(game):
     )
 
 
-def signal_in_mid_hop(sig):
+def signal_in_mid_hop(sig, placed):
     def case(game):
+        ini = game.dir / "PKTN.ini"
+        if placed is not None:
+            ini.write_bytes(placed)
         bubble = play.Bubble(game)
         # A wide gauge makes a hop of more than half a second.
         launched = play.launch(game, bubble, at_least=40)
         log(f"{sig.name} at the jumper {play.jumper(game)} (gauge {launched.gauge} pixels)")
         code = ends_within(game, lambda: game.process.send_signal(sig), f"{sig.name} during the hop", 0.5)
         check(code == 0, f"the program ended with exit status {code} after {sig.name}, not 0")
-        ini = game.dir / "PKTN.ini"
-        check(not ini.exists(), f"ending an unfinished game wrote {ini}")
+        if placed is None:
+            check(not ini.exists(), f"ending an unfinished game wrote {ini}")
+        else:
+            check(ini.read_bytes() == placed, f"ending an unfinished game changed {ini}")
         check_no_window_left(game)
 
     case.__name__ = f"{sig.name.lower()}_in_mid_hop_ends_the_program"
@@ -119,7 +134,7 @@ def losing_the_x_server_ends_the_program(game):
 if __name__ == "__main__":
     harness.main(
         [
-            *(signal_in_mid_hop(sig) for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)),
+            *(signal_in_mid_hop(*row) for row in IN_MID_HOP),
             sigterm_in_the_pause_after_the_last_attempt_enters_the_game_first,
             losing_the_x_server_ends_the_program,
         ],
