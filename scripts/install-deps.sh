@@ -28,6 +28,7 @@ desktop:         imagemagick                                    # screenshots
 test:            clang                                          # the fuzz build
 test:            libgtest-dev googletest libbenchmark-dev       # native tests and benchmarks
 test:            xdotool python3-xlib                           # end-to-end input; shapes read back
+test:            util-linux                                     # prlimit: limits on open files
 '
 
 mode=install

@@ -71,8 +71,10 @@ def twips_to_pixels(twips, dpi):
 class Game:
     """One run of the program on its own display, prefix and directory."""
 
-    def __init__(self, options, dpi=96, taskbar_at_top=False):
+    def __init__(self, options, dpi=96, taskbar_at_top=False, launcher=()):
         self.options = options
+        # What the native program is started through (say prlimit with its limits).
+        self.launcher = list(launcher)
         # The screen's logical dots per inch as Wine gives them to the program (the prefix's
         # LogPixels), and where IceWM's taskbar stands.
         self.dpi = dpi
@@ -87,7 +89,8 @@ class Game:
     @classmethod
     def start(cls, options=None, args=(), **screen):
         """Starts the program given by --exe (or options.exe) with extra arguments, on a screen
-        of dpi=96 and taskbar_at_top=False unless given."""
+        of dpi=96 and taskbar_at_top=False unless given; the native program through a
+        launcher=[command, ...] if one is given."""
         options = options or command_line_options()
         if cls is Game and is_native(options.exe):
             cls = NativeGame
@@ -100,6 +103,7 @@ class Game:
         return game
 
     def _start(self, args):
+        check(not self.launcher, "PKTN.exe is started by Wine, through nothing else")
         base = base_prefix()
         with TIMINGS.measure("prefix copy"):
             subprocess.run(["cp", "-a", str(base), str(self.prefix)], check=True, timeout=300)
@@ -308,7 +312,7 @@ class NativeGame(Game):
         self.env = dict(self.display.env)
         self.started_at = time.monotonic()
         self.process = self.processes.start(
-            [str(self.exe), *args],
+            [*self.launcher, str(self.exe), *args],
             env=self.env,
             log_path=self.workdir / self.log_name,
             cwd=self.dir,

@@ -6,6 +6,7 @@ one attempt from the first click on the bubble's text to the points.
     attempt.gauge, attempt.board, attempt.jumper, attempt.end_text
     launched = launch(game, bubble, 30)      # the two clicks; the jumper is on its way
     attempt = finish(game, bubble, launched) # the rest of the attempt
+    total = play_game(game, bubble)          # three attempts and the result; their points
     outcome(attempt.gauge, attempt.board.x)  # what the rules make of them
     check_end(game, "attempt 1", attempt)    # the jumper ends as they say; the outcome
 """
@@ -232,6 +233,16 @@ def finish(game, bubble, launched, last=False):
 def play_attempt(game, bubble, last=False):
     """One attempt, played by two clicks on the bubble's text."""
     return finish(game, bubble, launch(game, bubble), last)
+
+
+def play_game(game, bubble):
+    """Three attempts and the game's result; returns the total the rules give them."""
+    total = 0
+    for number in (1, 2, 3):
+        attempt = play_attempt(game, bubble, last=number == 3)
+        total += outcome(attempt.gauge, attempt.board.x, attempt.board.width).points
+    bubble.wait(Bubble.prompt_shown, 'the game\'s result with the "Click!" prompt')
+    return total
 
 
 @dataclass

@@ -10,7 +10,11 @@ import time
 import harness
 import menus
 import play
-from harness import check, log, wait_for
+from harness import CheckFailed, check, log, wait_for
+
+# Attempts in which the popup menu is opened until it opens in the middle of a hop: those of
+# one game, which is never finished, so that the program has nothing to write.
+HOP_TRIES = 3
 
 
 def program_processes(game):
@@ -71,19 +75,40 @@ def check_nothing_left(game, how):
     check(not ini.exists(), f"{how} wrote {ini}")
 
 
+def set_off(game, launched):
+    """Whether the launched jumper has left its start: in the hop, or past it already."""
+    jumper = play.jumper(game)
+    return jumper is not None and (
+        play.in_the_hop(jumper, launched.gauge) or jumper.x != play.JUMPER_START_X
+    )
+
+
+def menu_opened_in_a_hop(game, bubble):
+    """Opens the popup menu in the middle of a hop and returns the jumper where the menu stopped
+    it. A right click sent at once may still come after the hop on a loaded machine: then the
+    menu is closed, the attempt played out and the next one tried."""
+    for number in range(1, HOP_TRIES + 1):
+        # A wide gauge makes a hop of more than half a second; the right click goes as soon as
+        # the jumper is seen on its way, so that the menu opens early in it and stops it there.
+        launched = play.launch(game, bubble, at_least=40)
+        wait_for(lambda: set_off(game, launched), interval=0.01, what="the jumper to set off")
+        bubble.press(button=3)
+        wait_for(lambda: menus.is_open(game), what="the popup menu to open")
+        jumper = play.jumper(game)
+        if play.in_the_hop(jumper, launched.gauge):
+            log(f"the menu stopped the hop at {jumper} (gauge {launched.gauge} pixels)")
+            return jumper
+        log(f"attempt {number}: the menu opened after the hop, the jumper at {jumper}")
+        if number == HOP_TRIES:
+            break
+        menus.dismiss(game)
+        play.finish(game, bubble, launched)
+    raise CheckFailed(f"in {HOP_TRIES} attempts the menu never opened in the middle of a hop")
+
+
 def quitting_in_the_middle_of_a_hop_ends_the_program(game):
     bubble = play.Bubble(game)
-    # A wide gauge makes a hop of more than half a second; the right click goes at once,
-    # so that the menu opens early in it and stops it there.
-    launched = play.launch(game, bubble, at_least=40)
-    bubble.press(button=3)
-    wait_for(lambda: menus.is_open(game), what="the popup menu to open")
-    jumper = play.jumper(game)
-    check(
-        play.in_the_hop(jumper, launched.gauge),
-        f"the jumper was not in the middle of its hop when the menu opened: {jumper}",
-    )
-    log(f"the menu stopped the hop at {jumper} (gauge {launched.gauge} pixels)")
+    menu_opened_in_a_hop(game, bubble)
     menus.point_at(game, "終了")
     check_ends_within_a_second(
         game, lambda: game.display.xdotool("click", 1), 'a click on "終了" during the hop'

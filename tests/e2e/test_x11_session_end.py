@@ -1,8 +1,12 @@
 """The native program ended from outside, as the end of a session ends PKTN.exe on Windows:
-SIGTERM, SIGINT or SIGHUP in the middle of a hop ends the process within a second with exit
-status 0, no window of it left on the display and no profile file written; the X server
-going away in mid-game ends it within a second too, with no crash and no file."""
+SIGTERM, SIGINT or SIGHUP in the middle of a hop ends the process within half a second with
+exit status 0, no window of it left on the display and the profile file as it was (none, or
+the one placed there); SIGTERM in
+the pause after a game's last attempt ends it within half a second too, the finished game
+entered in the file first; the X server going away in mid-game ends it within a second, with
+no crash and no file."""
 
+import re
 import signal
 import time
 
@@ -10,8 +14,22 @@ import harness
 import play
 from harness import check, log, wait_for
 
+RECORD = re.compile(r"^HISCORE([1-5])= ?(\d+),,\d{4}/\d\d/\d\d \d\d:\d\d:\d\d$")
+# Games played for a signal that falls in the pause: on a loaded machine the pause may be
+# over before the signal is sent, and a later game tries again.
+PAUSE_TRIES = 3
+# The signals sent in mid-hop, each with the profile file beside the program (None: none).
+FIVE_PLACES = b"".join(
+    b"HISCORE%d=%d,,2004/05/0%d 12:34:56\r\n" % (n, 100 - 10 * n, n) for n in range(1, 6)
+)
+IN_MID_HOP = (
+    (signal.SIGTERM, None),
+    (signal.SIGINT, None),
+    (signal.SIGHUP, b"[Data]\r\n" + FIVE_PLACES),
+)
 
-def check_ends_within_a_second(game, act, how):
+
+def ends_within(game, act, how, seconds):
     # Timed from the moment the act is done: the X server may take its time to end.
     act()
     started = time.monotonic()
@@ -19,48 +37,105 @@ def check_ends_within_a_second(game, act, how):
     took = time.monotonic() - started
     code = game.process.returncode
     log(f"{how}: the program ended {took:.2f} s after it with exit status {code}")
-    check(took <= 1.0, f"the program ended {took:.2f} s after {how}, not within a second")
-    ini = game.dir / "PKTN.ini"
-    check(not ini.exists(), f"ending an unfinished game wrote {ini}")
+    check(took <= seconds, f"the program ended {took:.2f} s after {how}, not within {seconds} s")
     return code
 
 
-def signal_in_mid_hop(sig):
+def check_no_window_left(game):
+    wait_for(
+        lambda: not [w for w in game.display.tree() if game.exe.name.lower() in w.wm_class.lower()],
+        timeout=5,
+        what="the program's windows to leave the display",
+    )
+
+
+def signal_in_mid_hop(sig, placed):
     def case(game):
+        ini = game.dir / "PKTN.ini"
+        if placed is not None:
+            ini.write_bytes(placed)
         bubble = play.Bubble(game)
         # A wide gauge makes a hop of more than half a second.
         launched = play.launch(game, bubble, at_least=40)
         log(f"{sig.name} at the jumper {play.jumper(game)} (gauge {launched.gauge} pixels)")
-        code = check_ends_within_a_second(
-            game, lambda: game.process.send_signal(sig), f"{sig.name} during the hop"
-        )
+        code = ends_within(game, lambda: game.process.send_signal(sig), f"{sig.name} during the hop", 0.5)
         check(code == 0, f"the program ended with exit status {code} after {sig.name}, not 0")
-        wait_for(
-            lambda: not [
-                w for w in game.display.tree() if game.exe.name.lower() in w.wm_class.lower()
-            ],
-            timeout=5,
-            what="the program's windows to leave the display",
-        )
+        if placed is None:
+            check(not ini.exists(), f"ending an unfinished game wrote {ini}")
+        else:
+            check(ini.read_bytes() == placed, f"ending an unfinished game changed {ini}")
+        check_no_window_left(game)
 
     case.__name__ = f"{sig.name.lower()}_in_mid_hop_ends_the_program"
     return case
+
+
+def stored_totals(ini):
+    """The totals in the file, place by place; the file must hold nothing but the list."""
+    lines = ini.read_bytes().decode("latin-1").splitlines()
+    check(lines[:1] == ["[Data]"], f"{ini} does not begin with the section [Data]: {lines}")
+    records = [RECORD.match(line) for line in lines[1:]]
+    check(all(records), f"{ini} holds more than score records: {lines}")
+    places = [int(r.group(1)) for r in records]
+    check(places == list(range(1, len(places) + 1)), f"{ini} holds the places {places}")
+    return [int(r.group(2)) for r in records]
+
+
+def sigterm_in_the_pause_after_the_last_attempt_enters_the_game_first(game):
+    bubble = play.Bubble(game)
+    ini = game.dir / "PKTN.ini"
+    totals = []
+    for number in range(1, PAUSE_TRIES + 1):
+        total = 0
+        for attempt in (1, 2):
+            a = play.play_attempt(game, bubble)
+            total += play.outcome(a.gauge, a.board.x, a.board.width).points
+        before = ini.read_bytes() if ini.exists() else None
+        launched = play.launch(game, bubble)
+        board = game.window("frmPow")
+        total += play.outcome(launched.gauge, board.x, board.width).points
+        totals.append(total)
+        # The last attempt's points stand for a second before the game is entered.
+        bubble.wait(
+            lambda bubble, shot: bubble.text(shot) not in (launched.text, launched.running_text),
+            "the last attempt's points in the bubble",
+        )
+        if (ini.read_bytes() if ini.exists() else None) == before:
+            break
+        log(f"game {number}: entered before the signal could be sent; playing another")
+        play.finish(game, bubble, launched, last=True)
+        bubble.wait(play.Bubble.prompt_shown, 'the game\'s result with the "Click!" prompt')
+    else:
+        check(False, f"the pause after the last attempt was missed in {PAUSE_TRIES} games")
+    code = ends_within(
+        game, lambda: game.process.send_signal(signal.SIGTERM), "SIGTERM in the pause", 0.5
+    )
+    check(code == 0, f"the program ended with exit status {code} after SIGTERM, not 0")
+    check(ini.exists(), f"the finished game (total {totals[-1]}) was not entered: no {ini}")
+    check(
+        stored_totals(ini) == sorted(totals, reverse=True)[:5],
+        f"{ini} holds the totals {stored_totals(ini)}; the games made {totals}",
+    )
+    check_no_window_left(game)
 
 
 def losing_the_x_server_ends_the_program(game):
     bubble = play.Bubble(game)
     bubble.press()
     wait_for(lambda: play.jumper(game), what="the attempt to begin")
-    code = check_ends_within_a_second(
-        game, lambda: game.processes.stop(game.display.xvfb), "the end of the X server"
+    code = ends_within(
+        game, lambda: game.processes.stop(game.display.xvfb), "the end of the X server", 1.0
     )
     check(code >= 0, f"the program was ended by signal {-code} when the X server went away")
+    ini = game.dir / "PKTN.ini"
+    check(not ini.exists(), f"ending an unfinished game wrote {ini}")
 
 
 if __name__ == "__main__":
     harness.main(
         [
-            *(signal_in_mid_hop(sig) for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)),
+            *(signal_in_mid_hop(*row) for row in IN_MID_HOP),
+            sigterm_in_the_pause_after_the_last_attempt_enters_the_game_first,
             losing_the_x_server_ends_the_program,
         ],
         fresh_game=True,

@@ -161,6 +161,29 @@ TEST_F(HeadlessRegions, AHandedOverRegionBelongsToTheWindow) {
   EXPECT_EQ(hl::liveRegions(), 0);
 }
 
+TEST_F(HeadlessRegions, AWindowKeepsOnlyTheRegionItWasLastGiven) {
+  tk::Form& form = load(designAt("Shaped", 0, 0, 40, 20));
+  HRGN first = CreateRectRgn(0, 0, 10, 10);
+  ASSERT_NE(SetWindowRgn(form.hWnd(), first, TRUE), 0);
+  for (int step = 1; step <= 50; ++step) {
+    ASSERT_NE(SetWindowRgn(form.hWnd(), CreateRectRgn(step % 30, 0, step % 30 + 10, 10), TRUE), 0);
+    ASSERT_EQ(hl::keptRegions(), 1) << "step " << step;
+  }
+  EXPECT_TRUE(hl::regionContains(form.hWnd(), 50 % 30, 5));
+  // The first region is freed, and its handle still no region of the program's.
+  EXPECT_FALSE(DeleteObject(first));
+  EXPECT_EQ(hl::regionMisuse(), 1);
+
+  // No region at all frees the last one; so does unloading the window.
+  ASSERT_NE(SetWindowRgn(form.hWnd(), nullptr, TRUE), 0);
+  EXPECT_EQ(hl::keptRegions(), 0);
+  ASSERT_NE(SetWindowRgn(form.hWnd(), CreateRectRgn(0, 0, 5, 5), TRUE), 0);
+  EXPECT_EQ(hl::keptRegions(), 1);
+  tk::unload(form);
+  EXPECT_EQ(hl::keptRegions(), 0);
+  EXPECT_EQ(hl::liveRegions(), 0);
+}
+
 TEST_F(HeadlessRegions, ARefusedRegionStaysTheCallers) {
   tk::Form& form = load(designAt("Shaped", 0, 0, 40, 20));
   HWND gone;

@@ -1,5 +1,6 @@
 // A thousand whole games in a row on one desktop, played by presses on the bubble: the list in
-// the file keeps the five best totals, and nothing the games made is left behind.
+// the file keeps the five best totals, and nothing the games made is left behind: no window,
+// and no region but those the windows hold now.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -33,6 +34,12 @@ std::vector<std::string> LoadedNames() {
   std::vector<std::string> names;
   for (tk::Form* form : tk::loadedForms()) names.push_back(form->name());
   return names;
+}
+
+int ShapedWindows() {
+  const std::vector<hl::WindowState> all = hl::windows();
+  return static_cast<int>(
+      std::count_if(all.begin(), all.end(), [](const hl::WindowState& w) { return w.hasRegion; }));
 }
 
 // What a game left in the list: its total, and the second of its entry on the local clock.
@@ -94,6 +101,9 @@ TEST_F(SoakTest, AThousandGamesKeepTheFiveBestTotalsAndLeaveNothingBehind) {
                   : "合計 " + std::to_string(total) + " Point";
     ASSERT_EQ(FrmMbox->Label1.caption(), result);
     ASSERT_EQ(hl::liveRegions(), 0);
+    // Every walk step made new regions: only the one each shaped window holds now is kept.
+    ASSERT_EQ(hl::keptRegions(), ShapedWindows());
+    ASSERT_EQ(ShapedWindows(), 3);
   }
 
   ASSERT_EQ(best.size(), 5u);

@@ -144,6 +144,9 @@ bool writePng(const Image& image, const std::string& path);
 int liveRegions();
 // Calls that used a region handle after it was deleted or handed to a window.
 int regionMisuse();
+// Every region held in memory, by the program or by a window: a window holds only the region
+// it was last given.
+int keptRegions();
 // The rectangles of a region, top to bottom in bands, whoever holds it (a look that does not
 // count as a use).
 std::vector<RECT> regionRects(HRGN region);

@@ -36,6 +36,10 @@ int hl::regionMisuse() {
   return standin::regionMisuse();
 }
 
+int hl::keptRegions() {
+  return standin::keptRegions();
+}
+
 std::vector<RECT> hl::regionRects(HRGN region) {
   const HRGN__* r = standin::anyRegion(region);
   return r == nullptr ? std::vector<RECT>{} : r->shape.rects();

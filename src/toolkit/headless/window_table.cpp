@@ -41,7 +41,7 @@ HWND__* createWindowRecord(tk::Form& form) {
 
 void destroyWindowRecord(HWND__& window) {
   std::erase(book().stack, &window);
-  if (HRGN__* region = standin::anyRegion(window.region)) standin::releaseFromWindow(*region);
+  standin::releaseFromWindow(window.region);
   window.region = nullptr;
   window.form = nullptr;
   window.visible = false;

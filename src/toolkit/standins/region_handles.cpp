@@ -1,6 +1,7 @@
 // The region calls of gdi32, and the accounting of who holds each region.
 #include "toolkit/standins/region_handles.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -10,7 +11,10 @@ namespace standin {
 namespace {
 
 struct RegionBook {
-  std::unordered_map<HRGN, std::unique_ptr<HRGN__>> regions;
+  std::unordered_map<std::uintptr_t, HRGN__> regions;
+  // The handles given out since the book was last reset: [first, next).
+  std::uintptr_t first = 1;
+  std::uintptr_t next = 1;
   int live = 0;
   int misuse = 0;
 };
@@ -22,27 +26,32 @@ RegionBook& book() {
   return *regions;
 }
 
+std::uintptr_t number(HRGN handle) {
+  return reinterpret_cast<std::uintptr_t>(handle);
+}
+
+bool givenOut(HRGN handle) {
+  return number(handle) >= book().first && number(handle) < book().next;
+}
+
 }  // namespace
 
 HRGN newRegion(RectSet shape) {
-  auto region = std::make_unique<HRGN__>();
-  region->shape = std::move(shape);
-  HRGN handle = region.get();
-  book().regions.emplace(handle, std::move(region));
+  const std::uintptr_t handle = book().next++;
+  book().regions.emplace(handle, HRGN__{HRGN__::Holder::Program, std::move(shape)});
   ++book().live;
-  return handle;
+  return reinterpret_cast<HRGN>(handle);
 }
 
 HRGN__* anyRegion(HRGN handle) {
-  auto it = book().regions.find(handle);
-  return it == book().regions.end() ? nullptr : it->second.get();
+  auto it = book().regions.find(number(handle));
+  return it == book().regions.end() ? nullptr : &it->second;
 }
 
 HRGN__* programRegion(HRGN handle) {
   HRGN__* region = anyRegion(handle);
-  if (region == nullptr) return nullptr;
-  if (region->holder != HRGN__::Holder::Program) {
-    ++book().misuse;
+  if (region == nullptr || region->holder != HRGN__::Holder::Program) {
+    if (region != nullptr || givenOut(handle)) ++book().misuse;
     return nullptr;
   }
   return region;
@@ -53,13 +62,15 @@ void handToWindow(HRGN__& region) {
   --book().live;
 }
 
-void releaseFromWindow(HRGN__& region) {
-  region.holder = HRGN__::Holder::Gone;
-  region.shape = RectSet();
+void releaseFromWindow(HRGN handle) {
+  book().regions.erase(number(handle));
 }
 
 void resetRegions() {
+  // Handles from before stay unknown, never mistaken for new ones.
+  const std::uintptr_t next = book().next;
   book() = RegionBook();
+  book().first = book().next = next;
 }
 
 int liveRegions() {
@@ -67,6 +78,9 @@ int liveRegions() {
 }
 int regionMisuse() {
   return book().misuse;
+}
+int keptRegions() {
+  return static_cast<int>(book().regions.size());
 }
 
 }  // namespace standin
@@ -125,10 +139,9 @@ int CombineRgn(HRGN destination, HRGN source1, HRGN source2, int mode) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  HRGN__* r = programRegion(static_cast<HRGN>(object));
-  if (r == nullptr) return FALSE;
-  r->holder = HRGN__::Holder::Gone;
-  r->shape = RectSet();
+  const auto region = static_cast<HRGN>(object);
+  if (programRegion(region) == nullptr) return FALSE;
+  standin::book().regions.erase(standin::number(region));
   --standin::book().live;
   return TRUE;
 }

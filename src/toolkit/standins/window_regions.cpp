@@ -27,7 +27,8 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     if (r == nullptr) return 0;
   }
   if (standin::refusing) return 0;
-  if (HRGN__* previous = standin::anyRegion(*held)) standin::releaseFromWindow(*previous);
+  // As the system does, the region the window held before is freed.
+  standin::releaseFromWindow(*held);
   *held = region;
   if (r != nullptr) standin::handToWindow(*r);
   standin::regionChanged(window);

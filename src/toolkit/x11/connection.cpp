@@ -1,11 +1,10 @@
 #include "toolkit/x11/connection.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
-#include "toolkit/app.h"
+#include "toolkit/x11/descriptors.h"
+#include "toolkit/x11/give_up.h"
 #include "toolkit/x11/session_end.h"
 
 namespace tk::x11 {
@@ -16,16 +15,13 @@ Connection* opened = nullptr;
 
 [[noreturn]] void fail(const char* why) {
   const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0')
-    std::fprintf(stderr, "%s: %s: DISPLAY is not set\n", exeTitle().c_str(), why);
-  else
-    std::fprintf(stderr, "%s: %s \"%s\"\n", exeTitle().c_str(), why, name);
-  std::fflush(stderr);
-  // At once: the forms' destructors must not try the display again on the way out.
-  _exit(1);
+  if (name == nullptr || *name == '\0') giveUp(std::string(why) + ": DISPLAY is not set");
+  giveUp(std::string(why) + " \"" + name + "\"");
 }
 
 Connection* open() {
+  // Checked first: the connection itself takes one of them.
+  requireFreeDescriptors();
   auto* c = new Connection;
   c->display = XOpenDisplay(nullptr);
   if (c->display == nullptr) fail("cannot open the X display");

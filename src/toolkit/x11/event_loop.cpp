@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <vector>
 
@@ -24,25 +25,25 @@ bool nextEvent(XEvent& event, bool runTicks) {
   static auto& fds = *new std::vector<pollfd>;
   static auto& owners = *new std::vector<Timer*>;
   for (;;) {
+    // A signal ends the session from any loop, a menu's or a message box's too.
+    if (sessionEndAsked()) endSession();
     paintPendingWindows();
     if (XPending(d) > 0) {  // flushes the requests waiting in the buffer
       XNextEvent(d, &event);
       return true;
     }
     flushTimerTrace();
-    fds.assign({pollfd{ConnectionNumber(d), POLLIN, 0}, pollfd{sessionEndDescriptor(), POLLIN, 0}});
+    fds.assign({pollfd{ConnectionNumber(d), POLLIN, 0}});
     owners.clear();
     if (runTicks) pollableTimers(fds, owners);
     // With no timer running this waits for the X server alone, as long as it takes.
-    if (poll(fds.data(), fds.size(), -1) < 0) {
+    if (waitWithSignals(fds.data(), fds.size(), nullptr) < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    // A signal ends the session from any loop, a menu's or a message box's too.
-    if (fds[1].revents & POLLIN) endSession();
-    for (std::size_t i = 2; i < fds.size(); ++i) {
+    for (std::size_t i = 1; i < fds.size(); ++i) {
       if (fds[i].revents & POLLIN) {
-        fireReady(owners[i - 2]);
+        fireReady(owners[i - 1]);
         return false;
       }
     }
@@ -95,14 +96,24 @@ int runMessageLoop() {
 
 }  // namespace tk
 
-// Blocks as Sleep does; what the windows changed is on the screen first.
+// Blocks as Sleep does; what the windows changed is on the screen first. A signal that ends the
+// session cuts the pause short: what follows it runs at once, up to the loop that ends the
+// session (a finished game is still entered in the list).
 void Sleep(DWORD milliseconds) {
   if (tk::x11::connected()) {
     tk::x11::paintPendingWindows();
     XFlush(tk::x11::display());
   }
-  timespec left{static_cast<time_t>(milliseconds / 1000),
-                static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const std::int64_t deadlineNs =
+      now.tv_sec * std::int64_t{1000000000} + now.tv_nsec + std::int64_t{milliseconds} * 1000000;
+  while (!tk::x11::sessionEndAsked()) {
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::int64_t leftNs = deadlineNs - (now.tv_sec * std::int64_t{1000000000} + now.tv_nsec);
+    if (leftNs <= 0) return;
+    const timespec left{static_cast<time_t>(leftNs / 1000000000),
+                        static_cast<long>(leftNs % 1000000000)};
+    tk::x11::waitWithSignals(nullptr, 0, &left);
   }
 }

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "toolkit/app.h"
+#include "toolkit/x11/give_up.h"
 
 namespace tk::x11 {
 
@@ -131,8 +132,10 @@ LoadedFont& loadFont(const Font& requested) {
   if (font.charset == kShiftJisCharset)
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   loaded->request_ = pattern;
-  if (XftFont* primary = openMatch(pattern))
-    loaded->faces_.push_back({primary, emboldened(primary)});
+  XftFont* primary = openMatch(pattern);
+  // Without it every text in that font would be missing.
+  if (primary == nullptr) giveUp("found no font for \"" + font.face + "\"");
+  loaded->faces_.push_back({primary, emboldened(primary)});
   return *fonts->emplace(key, std::move(loaded)).first->second;
 }
 

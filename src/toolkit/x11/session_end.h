@@ -3,13 +3,17 @@
 // (its QueryUnload running once), and the process ends with exit status 0.
 #pragma once
 
+#include <poll.h>
+
 namespace tk::x11 {
 
-// Holds the three signals for the loops' poll and watches the X connection; called once, as
-// the connection opens.
+// Holds the three signals until the program waits, and watches the X connection; called once,
+// as the connection opens. Needs no descriptor, so that it holds with any limit on them.
 void watchForSessionEnd();
-// The descriptor that becomes readable when one of the signals has come, or -1.
-int sessionEndDescriptor();
+// Waits as ppoll does, with the three signals let in: one that comes cuts the wait short.
+int waitWithSignals(pollfd* fds, nfds_t count, const timespec* timeout);
+// Whether one of the signals has come: the session is to end at the next wait.
+bool sessionEndAsked();
 // Whether the X server has gone: nothing more is sent to it.
 bool connectionLost();
 

@@ -14,11 +14,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 #include "toolkit/backend.h"
 #include "toolkit/tick_trace.h"
+#include "toolkit/x11/give_up.h"
 
 namespace tk::x11 {
 
@@ -136,7 +140,8 @@ void startTimer(Timer& timer, int intervalMs) {
     } else {
       fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     }
-    if (fd < 0) return;
+    // A timer that never ticks would leave the game standing still.
+    if (fd < 0) giveUp(std::string("cannot make a timer: ") + std::strerror(errno));
     timers().running.push_back({&timer, fd, intervalMs, 0, 0});
     running = &timers().running.back();
   }

@@ -81,7 +81,7 @@ FormWindow::FormWindow(Form& form) : form_(form) {
 FormWindow::~FormWindow() {
   std::erase(pendingWindows(), this);
   std::erase(allWindows(), this);
-  if (HRGN__* region = standin::anyRegion(handle_.region)) standin::releaseFromWindow(*region);
+  standin::releaseFromWindow(handle_.region);
   handle_.owner = nullptr;
   if (xid_ != 0 && !connectionLost()) XDestroyWindow(display(), xid_);
 }
