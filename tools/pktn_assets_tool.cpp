@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "embed_source.h"
-#include "png_file.h"
+#include "icon_png.h"
 #include "region_source.h"
 #include "rgn/mod_RGN_Data.h"
 #include "toolkit/bitmap_file.h"
@@ -79,11 +79,11 @@ std::string embed(const std::filesystem::path& idsHeader, const std::filesystem:
   return embeddedAssetsSource(files);
 }
 
-std::string iconPng(const std::string& icon, const std::string& scaleText) {
+std::string iconPngFile(const std::string& icon, const std::string& scaleText) {
   const int scale = std::stoi(scaleText);
   const auto picture = tk::decodeIcon(readFile(icon));
   if (!picture) throw std::runtime_error(icon + ": not an icon file");
-  const auto png = encodePng(*picture, scale);
+  const auto png = iconPng(*picture, scale);
   return {png.begin(), png.end()};
 }
 
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     } else if (args.size() == 4 && args[0] == "embed") {
       writeFile(args[1], embed(args[2], args[3]));
     } else if (args.size() == 4 && args[0] == "png") {
-      writeFile(args[1], iconPng(args[3], args[2]));
+      writeFile(args[1], iconPngFile(args[3], args[2]));
     } else {
       return usage();
     }

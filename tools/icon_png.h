@@ -1,5 +1,5 @@
-// PNG files of the program's pictures, for desktops that take icons as PNG (the Linux
-// desktop entry's icon theme). Written uncompressed: the pictures are a few kilobytes.
+// The program's icon as a PNG, for desktops that take icons as PNG files (the Linux desktop
+// entry's icon theme).
 #pragma once
 
 #include <cstdint>
@@ -9,4 +9,4 @@
 
 // The picture as an 8-bit RGBA PNG, every pixel repeated scale times across and down;
 // tk::kTransparentPixel becomes fully transparent, every other pixel opaque.
-std::vector<std::uint8_t> encodePng(const tk::Bitmap& picture, int scale);
+std::vector<std::uint8_t> iconPng(const tk::Bitmap& picture, int scale);
