@@ -31,7 +31,7 @@ bench="$PKTN_BUILD/bench"
   pktn_log "native benchmarks in $bench/native"
   # -O2: GCC 12 gives false -Wrestrict warnings inside std::string at -O3.
   pktn_configure "$bench/native" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DPKTN_TESTS=OFF -DPKTN_BENCH=ON
+    -DPKTN_BACKEND=headless -DPKTN_TESTS=OFF -DPKTN_BENCH=ON
   pktn_build "$bench/native"
   pktn_build_x11
   pktn_log "the X11 build with its tick trace in $bench/x11-trace"

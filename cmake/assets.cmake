@@ -14,6 +14,9 @@ add_custom_command(OUTPUT ${PKTN_GEN_DIR}/RGN_Data.cpp
   DEPENDS ${PKTN_ASSET_TOOL_TARGET} ${PKTN_SPRITES}
   COMMENT "Region records from the sprite pictures")
 set(PKTN_GENERATED_SOURCES ${PKTN_GEN_DIR}/RGN_Data.cpp)
+# Targets of other folders (the bench) that compile a generated file depend on this one: a
+# file generated here has no rule in another folder's makefile.
+add_custom_target(pktn_generated DEPENDS ${PKTN_GEN_DIR}/RGN_Data.cpp)
 
 # The in-memory desktop has no resource section: it gets the same files compiled in.
 if(NOT WIN32)

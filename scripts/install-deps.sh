@@ -7,6 +7,7 @@
 #   windows   cross-build PKTN.exe and run it under Wine
 #   desktop   the private virtual desktop with its taskbar and screenshot, for playing with
 #             no display
+#   package   scripts/package.sh: the .deb and the Windows zip
 #   test, all everything: both programs and every test
 # --list prints the packages of the sets, one a line; --dry-run prints those of them that are
 # missing, which it would install; neither installs anything.
@@ -29,6 +30,10 @@ test:            clang                                          # the fuzz build
 test:            libgtest-dev googletest libbenchmark-dev       # native tests and benchmarks
 test:            xdotool python3-xlib                           # end-to-end input; shapes read back
 test:            util-linux                                     # prlimit: limits on open files
+# scripts/package.sh builds both programs afresh, for the .deb and the Windows zip.
+package:         cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxft-dev
+package:         libfontconfig-dev libfreetype-dev g++-mingw-w64-x86-64
+package:         dpkg-dev python3                               # dependencies of the .deb; the zip
 '
 
 mode=install
@@ -39,9 +44,9 @@ esac
 [[ $# -gt 0 ]] || set -- all
 for set in "$@"; do
   case "$set" in
-    native | windows | desktop | test | all) ;;
+    native | windows | desktop | package | test | all) ;;
     *)
-      echo "error: unknown set '$set' (native, windows, desktop, test or all)" >&2
+      echo "error: unknown set '$set' (native, windows, desktop, package, test or all)" >&2
       exit 1
       ;;
   esac

@@ -86,7 +86,8 @@ pktn_install_deps() {
   bash "$PKTN_ROOT/scripts/install-deps.sh" "$@"
 }
 
-# pktn_configure DIR CMAKE-ARGS...: configures a build tree of the repository.
+# pktn_configure DIR CMAKE-ARGS...: configures a build tree of the repository, with warnings
+# as errors.
 pktn_configure() {
   local dir="$1"
   shift
@@ -94,7 +95,7 @@ pktn_configure() {
   if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null 2>&1; then
     generator=(-G Ninja)
   fi
-  cmake -S "$PKTN_ROOT" -B "$dir" "${generator[@]}" "$@"
+  cmake -S "$PKTN_ROOT" -B "$dir" "${generator[@]}" -DPKTN_WERROR=ON "$@"
 }
 
 pktn_build() {
@@ -136,7 +137,7 @@ pktn_build_x11() {
 # given (labels e2e-wine and e2e-x11).
 pktn_build_native() {
   pktn_log "native build in $PKTN_BUILD/native"
-  pktn_configure "$PKTN_BUILD/native" -DCMAKE_BUILD_TYPE=Debug -DPKTN_SANITIZE=ON \
+  pktn_configure "$PKTN_BUILD/native" -DCMAKE_BUILD_TYPE=Debug -DPKTN_BACKEND=headless -DPKTN_SANITIZE=ON \
     -DPKTN_WIN_EXE="${1:-}" -DPKTN_X11_EXE="${2:-}"
   pktn_build "$PKTN_BUILD/native"
 }
@@ -149,6 +150,6 @@ pktn_fuzz_available() {
 pktn_build_fuzz() {
   pktn_log "fuzz build in $PKTN_BUILD/fuzz"
   CC=clang CXX=clang++ pktn_configure "$PKTN_BUILD/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPKTN_FUZZ=ON -DPKTN_TESTS=OFF
+    -DPKTN_BACKEND=headless -DPKTN_FUZZ=ON -DPKTN_TESTS=OFF
   pktn_build "$PKTN_BUILD/fuzz"
 }

@@ -2,7 +2,9 @@
 //   pktn_assets_tool regions OUT.cpp sprite0.bmp ... sprite8.bmp
 //     writes the region record initialisers RGN_Data0..RGN_Data8 from the sprite pictures;
 //   pktn_assets_tool embed OUT.cpp resource_ids.h PKTN.rc
-//     writes standin::embeddedResource with the script's pictures and icons compiled in.
+//     writes standin::embeddedResource with the script's pictures and icons compiled in;
+//   pktn_assets_tool png OUT.png SCALE app.ico
+//     writes the icon's picture as a PNG, each pixel SCALE times across and down.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "embed_source.h"
+#include "icon_png.h"
 #include "region_source.h"
 #include "rgn/mod_RGN_Data.h"
 #include "toolkit/bitmap_file.h"
@@ -76,9 +79,18 @@ std::string embed(const std::filesystem::path& idsHeader, const std::filesystem:
   return embeddedAssetsSource(files);
 }
 
+std::string iconPngFile(const std::string& icon, const std::string& scaleText) {
+  const int scale = std::stoi(scaleText);
+  const auto picture = tk::decodeIcon(readFile(icon));
+  if (!picture) throw std::runtime_error(icon + ": not an icon file");
+  const auto png = iconPng(*picture, scale);
+  return {png.begin(), png.end()};
+}
+
 int usage() {
   std::cerr << "usage: pktn_assets_tool regions OUT.cpp sprite0.bmp ... sprite8.bmp\n"
-               "       pktn_assets_tool embed OUT.cpp resource_ids.h PKTN.rc\n";
+               "       pktn_assets_tool embed OUT.cpp resource_ids.h PKTN.rc\n"
+               "       pktn_assets_tool png OUT.png SCALE app.ico\n";
   return 2;
 }
 
@@ -91,6 +103,8 @@ int main(int argc, char** argv) {
       writeFile(args[1], regions({args.begin() + 2, args.end()}));
     } else if (args.size() == 4 && args[0] == "embed") {
       writeFile(args[1], embed(args[2], args[3]));
+    } else if (args.size() == 4 && args[0] == "png") {
+      writeFile(args[1], iconPngFile(args[3], args[2]));
     } else {
       return usage();
     }

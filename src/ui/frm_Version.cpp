@@ -1,5 +1,6 @@
 #include "ui/frm_Version.h"
 
+#include "pktn_version.h"
 #include "resource_ids.h"
 
 tk::FormRef<FrmVersionForm> frm_Version;
@@ -35,7 +36,7 @@ FrmVersionForm::FrmVersionForm()
   Label3.font = {"ＭＳ Ｐ明朝", 9.0f, true, 128};
 
   Label2_1.setBounds(1320, 525, 1515, 285);
-  Label2_1.setCaption("Version 1.0.0");
+  Label2_1.setCaption("Version " PKTN_VERSION_TEXT);
   Label2_1.font = {"Times New Roman", 9.75f, true, 0};
 
   Label1.setBounds(780, 930, 2775, 225);

@@ -308,15 +308,35 @@ class NativeGame(Game):
                 check=True, timeout=60,
             )
         self.baseline = self.wait_stable()
-        self._copy_program()
+        command, cwd = [], None
+        if self.options.installed:
+            # As a player runs an installed program: where it is, in its folder nobody may write.
+            self.exe = Path(self.options.exe)
+            self.dir = self.exe.parent
+        else:
+            self._copy_program()
+            cwd = self.dir
         self.env = dict(self.display.env)
+        if self.options.user:
+            command, cwd = self._as_user()
         self.started_at = time.monotonic()
         self.process = self.processes.start(
-            [*self.launcher, str(self.exe), *args],
+            [*command, *self.launcher, str(self.exe), *args],
             env=self.env,
             log_path=self.workdir / self.log_name,
-            cwd=self.dir,
+            cwd=cwd,
         )
+
+    def _as_user(self):
+        """The command prefix that runs the program as --user, with --home as its home and none
+        of our XDG folders; and the folder to start it in."""
+        check(self.options.home, "--user needs --home")
+        home = Path(self.options.home)
+        for name in [name for name in self.env if name.startswith("XDG_")]:
+            del self.env[name]
+        self.env.update(HOME=str(home), USER=self.options.user, LOGNAME=self.options.user)
+        user = self.options.user
+        return ["setpriv", f"--reuid={user}", f"--regid={user}", "--init-groups", "--"], home
 
     def run_helper(self, name, *args, timeout=120):
         """Runs a native helper built beside the program on this game's display; returns its
@@ -382,6 +402,13 @@ def parse_options(argv):
         "--deadline", type=int, default=540, help="seconds after which the file gives up"
     )
     parser.add_argument("--keep", action="store_true", help="keep the temporary directory")
+    parser.add_argument(
+        "--installed",
+        action="store_true",
+        help="run the native program where it is installed, not a copy in a folder of its own",
+    )
+    parser.add_argument("--user", help="run the native program as this user (needs root)")
+    parser.add_argument("--home", help="the home folder of --user for this run")
     options = parser.parse_args(argv)
     options.exe = str(Path(options.exe).resolve())
     check(Path(options.exe).is_file(), f"no program at {options.exe}")

@@ -50,9 +50,13 @@ def whole_game_of_three_attempts(game):
 
 
 def high_score_holds_the_total(game):
+    check_total_kept(game.dir / "PKTN.ini")
+
+
+def check_total_kept(ini):
+    """The game just played is place 1, its only place, of the profile file ini."""
     check("total" in GAME, "no game was played")
     # Written before the result was shown.
-    ini = game.dir / "PKTN.ini"
     check(ini.exists(), f"the game's result is shown, but there is no {ini}")
     after = datetime.datetime.now().replace(microsecond=0)
     lines = ini.read_bytes().decode("latin-1").splitlines()

@@ -1,5 +1,4 @@
-// PNG files of the desktop's pictures, written without any library: 8-bit RGB, no filtering,
-// the image data in stored (uncompressed) deflate blocks.
+// PNG files of the desktop's pictures: 8-bit RGB.
 #pragma once
 
 #include <cstdint>
