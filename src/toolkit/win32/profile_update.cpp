@@ -180,6 +180,9 @@ bool ProfileUpdate::commit() {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   bool done = copy != INVALID_HANDLE_VALUE && FlushFileBuffers(copy);
   if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
+  // A read-only file is not the program's to change, as the profile call would not write it.
+  const DWORD attributes = GetFileAttributesW(s.file.c_str());
+  done = done && (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY));
   // A reader of the file (another copy showing its list) may hold it open for a moment.
   for (int attempt = 0; done; ++attempt) {
     if (MoveFileExW(s.copy.c_str(), s.file.c_str(),
