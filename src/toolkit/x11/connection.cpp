@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "toolkit/app.h"
+#include "toolkit/x11/program_place.h"
 #include "toolkit/x11/session_end.h"
 
 namespace tk::x11 {
@@ -26,6 +27,7 @@ Connection* opened = nullptr;
 }
 
 Connection* open() {
+  fixProgramPlace();
   auto* c = new Connection;
   c->display = XOpenDisplay(nullptr);
   if (c->display == nullptr) fail("cannot open the X display");
