@@ -34,6 +34,7 @@ test:            util-linux                                     # prlimit: limit
 package:         cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxft-dev
 package:         libfontconfig-dev libfreetype-dev g++-mingw-w64-x86-64
 package:         dpkg-dev python3                               # dependencies of the .deb; the zip
+test:            desktop-file-utils                             # checks the desktop entry of the .deb
 '
 
 mode=install

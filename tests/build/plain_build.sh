@@ -5,6 +5,7 @@
 #   - the plain Release build: the native X11 program and the bench's baseline beside it;
 #   - the same on the in-memory desktop, at -O3 with warnings as errors: the native tests and
 #     benchmarks, which GCC 12's false warnings inside the standard library must not stop;
+#   - with GoogleTest's source only, its tests built from it;
 #   - without GoogleTest: configured with a message naming it, and no tests.
 set -euo pipefail
 source_dir="$(cd "$1" && pwd)"
@@ -41,6 +42,12 @@ generator_of() {
   sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$work/$1/CMakeCache.txt"
 }
 
+# Whether the build has the target.
+has_target() {
+  cmake --build "$work/$1" --target help >"$work/$1.targets"
+  grep -q -- "$2" "$work/$1.targets"
+}
+
 # Whether the build's compile commands carry the flag.
 compiles_with() {
   grep -q -- "$2 " "$work/$1/compile_commands.json"
@@ -71,12 +78,25 @@ else
   fail "the headless Release build with -Werror did not build"
 fi
 
+echo "== configured with GoogleTest's source only (googletest, no libgtest-dev)"
+if [[ -f /usr/src/googletest/CMakeLists.txt ]]; then
+  if configure gtest-source -DCMAKE_BUILD_TYPE=Release -DPKTN_BACKEND=headless \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DPKTN_GOOGLETEST_SOURCE=/usr/src/googletest; then
+    has_target gtest-source pktn_tests ||
+      fail "configured with GoogleTest's source, the build has no native tests"
+  else
+    fail "configuring with GoogleTest's source only failed"
+  fi
+else
+  fail "no /usr/src/googletest (googletest) to configure with"
+fi
+
 echo "== configured without GoogleTest"
 if configure no-gtest -DCMAKE_BUILD_TYPE=Release -DPKTN_BACKEND=headless \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DPKTN_GOOGLETEST_SOURCE="$work/no-googletest-here"; then
   grep -q 'GoogleTest not found' "$work/no-gtest.configure.log" ||
     fail "configuring without GoogleTest did not say that it is missing"
-  if cmake --build "$work/no-gtest" --target help | grep -q pktn_tests; then
+  if has_target no-gtest pktn_tests; then
     fail "configured without GoogleTest, the build still has the native tests"
   fi
   if compiles_with no-gtest -Werror; then

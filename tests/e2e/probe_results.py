@@ -16,9 +16,9 @@ TIMER_CHECKS = (
 )
 
 
-def check_probe(game, helper, names):
+def check_probe(game, helper, names, *args):
     """Runs the helper beside the program and checks that every named check passed."""
-    code, text = game.run_helper(helper)
+    code, text = game.run_helper(helper, *args)
     lines = text.splitlines()
     for line in lines:
         log(line)

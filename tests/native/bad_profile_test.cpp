@@ -147,8 +147,8 @@ class BadProfileTest : public GameTest {
 struct UnwritableCase {
   const char* name;
   std::function<void(const fs::path& folder, const fs::path& ini)> lay;
-  int place;      // where the game says its total went
-  Records shown;  // what the menu shows afterwards
+  Records shown;  // what the menu shows afterwards; the total was kept nowhere, so the game
+                  // names no place for it
 };
 
 TEST_F(BadProfileTest, WhereNothingCanBeWrittenNothingChanges) {
@@ -158,30 +158,30 @@ TEST_F(BadProfileTest, WhereNothingCanBeWrittenNothingChanges) {
          fs::create_directory(ini);
          Write(ini / "kept", "kept");
        },
-       1, kFree},
+       kFree},
       {"an unreadable file",
        [](const fs::path&, const fs::path& ini) {
          Write(ini, kFive);
          hl::restrictFileAccess(ini, hl::FileAccess::None);
        },
-       1, kFree},
+       kFree},
       {"a read-only file",
        [](const fs::path&, const fs::path& ini) {
          Write(ini, kFive);
          hl::restrictFileAccess(ini, hl::FileAccess::ReadOnly);
        },
-       3, kFiveRecords},
+       kFiveRecords},
       {"a read-only folder with the file",
        [](const fs::path& folder, const fs::path& ini) {
          Write(ini, kFive);
          hl::restrictFileAccess(folder, hl::FileAccess::ReadOnly);
        },
-       3, kFiveRecords},
+       kFiveRecords},
       {"a read-only folder without one",
        [](const fs::path& folder, const fs::path&) {
          hl::restrictFileAccess(folder, hl::FileAccess::ReadOnly);
        },
-       1, kFree},
+       kFree},
   };
   for (const UnwritableCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,11 +191,11 @@ TEST_F(BadProfileTest, WhereNothingCanBeWrittenNothingChanges) {
     c.lay(dir_, ini());
     const auto before = Snapshot(dir_);
     startGame();
-    ASSERT_NO_FATAL_FAILURE(playGame(c.place));
+    ASSERT_NO_FATAL_FAILURE(playGame(0));
     ASSERT_NO_FATAL_FAILURE(expectMenuShows(c.shown));
     EXPECT_EQ(Snapshot(dir_), before);
     // The next game is the same again: nothing was written in between.
-    ASSERT_NO_FATAL_FAILURE(playGame(c.place));
+    ASSERT_NO_FATAL_FAILURE(playGame(0));
     EXPECT_EQ(Snapshot(dir_), before);
   }
 }

@@ -57,9 +57,13 @@ def deb_contents(deb, version, icon):
     with tempfile.TemporaryDirectory() as tmp:
         run("dpkg-deb", "-x", str(deb), tmp)
         root = Path(tmp)
+        entry_file = root / "usr/share/applications/pktn.desktop"
+        validated = subprocess.run(["desktop-file-validate", str(entry_file)], capture_output=True, text=True)
+        check(validated.returncode == 0 and not validated.stdout.strip(),
+              f"desktop-file-validate: {validated.stdout.strip()}")
         entry = configparser.ConfigParser(interpolation=None)
         entry.optionxform = str
-        entry.read(root / "usr/share/applications/pktn.desktop", encoding="utf-8")
+        entry.read(entry_file, encoding="utf-8")
         desktop = entry["Desktop Entry"]
         check(desktop.get("Type") == "Application", "the desktop entry is no application")
         check("Game" in desktop.get("Categories", "").split(";"), "the desktop entry is not a game")

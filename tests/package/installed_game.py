@@ -33,11 +33,6 @@ def score_kept_in_the_players_data_folder(game):
     test_game.check_total_kept(Path(options.home) / ".local" / "share" / "pktn" / "PKTN.ini")
 
 
-def nothing_written_beside_the_program(game):
-    beside = game.dir / "PKTN.ini"
-    check(not beside.exists(), f"the game wrote {beside}, beside the installed program")
-
-
 if __name__ == "__main__":
     options = harness.command_line_options()
     check(options.installed and options.user and options.home, "give --installed, --user and --home")
@@ -46,6 +41,5 @@ if __name__ == "__main__":
             runs_as_the_player,
             test_game.whole_game_of_three_attempts,
             score_kept_in_the_players_data_folder,
-            nothing_written_beside_the_program,
         ]
     )

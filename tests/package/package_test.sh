@@ -47,7 +47,7 @@ echo "== installing $deb with apt"
 }
 [[ -x /usr/bin/PKTN ]] || { echo "FAIL the package installed no /usr/bin/PKTN"; exit 1; }
 id -u "$player" >/dev/null 2>&1 ||
-  "${sudo[@]}" useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$player"
+  "${sudo[@]}" useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$player"
 home="$(mktemp -d "${TMPDIR:-/tmp}/pktn-player-home.XXXXXX")"
 trap '"${sudo[@]}" rm -rf "$home"' EXIT
 "${sudo[@]}" chown "$player:" "$home"

@@ -116,6 +116,10 @@ void observeProfileCalls(std::function<void(const ProfileCall&)> observer) {
   standin::detail::world().profileObserver = std::move(observer);
 }
 
+void replaceFileCalls(FileCalls calls) {
+  standin::detail::world().fileCalls = std::move(calls);
+}
+
 ScratchDirectory::ScratchDirectory() {
   std::string pattern = (fs::temp_directory_path() / "pktn-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr)
@@ -142,3 +146,8 @@ void ScratchDirectory::write(const std::string& name, const std::string& bytes) 
 }
 
 }  // namespace hl
+
+// The executable's own folder holds the file, as on Windows: nothing to make.
+bool standin::detail::prepareProfileFolder(const fs::path&) {
+  return true;
+}

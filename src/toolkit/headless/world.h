@@ -19,6 +19,10 @@ using standin::ProfileCall;
 using standin::restrictFileAccess;
 // Every profile-string call from now until the next reset goes to the observer.
 void observeProfileCalls(std::function<void(const ProfileCall&)> observer);
+// The system calls that change a profile file, replaced until the next reset.
+using standin::FileCalls;
+using standin::realFileCalls;
+void replaceFileCalls(FileCalls calls);
 
 // A fresh, empty host directory (for the executable's place in one test), removed with all it
 // holds when the object goes.

@@ -3,6 +3,7 @@
 // live program asks for neither).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +26,18 @@ struct ProfileCall {
 enum class FileAccess { ReadWrite, ReadOnly, None };
 void restrictFileAccess(const std::filesystem::path& hostPath, FileAccess access);
 
+// The system calls that change a profile file, in the order an update makes them. Each is the
+// real call unless a test put its own in its place, to watch the calls or to make one fail as
+// the system would (a full disk at write, say), until the next reset.
+struct FileCalls {
+  std::function<int(int fd, int operation)> flock;
+  std::function<int(char* pattern, int flags)> mkostemp;
+  std::function<long(int fd, const void* bytes, std::size_t count)> write;
+  std::function<int(int fd)> fsync;
+  std::function<int(const char* from, const char* to)> rename;
+};
+FileCalls realFileCalls();
+
 }  // namespace standin
 
 namespace standin::detail {
@@ -32,11 +45,16 @@ namespace standin::detail {
 struct World {
   std::function<void(const ProfileCall&)> profileObserver;
   std::vector<std::pair<std::filesystem::path, FileAccess>> fileAccess;
+  FileCalls fileCalls = realFileCalls();
 };
 World& world();
 
 // The host file behind a path as the program spells it, "\" included; each backend says where.
 std::filesystem::path hostPath(const std::string& programPath);
+
+// Makes the folder that is to hold the profile file, where the backend keeps the file in a
+// folder of its own that may not exist yet; false where it cannot be made.
+bool prepareProfileFolder(const std::filesystem::path& hostFile);
 
 // The strictest restriction on the host file or on a folder above it.
 FileAccess accessTo(const std::filesystem::path& hostFile);

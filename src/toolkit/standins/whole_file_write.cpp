@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -27,9 +28,29 @@ std::optional<fs::path> FollowLinks(fs::path file) {
   return std::nullopt;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// The temporary files of earlier writes: the file's name with a dot before it and a dot and six
+// letters or digits after it, as mkostemp makes them. Under the lock no other write is under way,
+// so each of them was left by a process that ended in mid-write.
+void RemoveStaleTemporaries(const fs::path& file) {
+  const std::string prefix = "." + file.filename().string() + ".";
+  std::error_code error;
+  for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const bool random = std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+    struct stat found {};
+    if (random && ::lstat(entry->path().c_str(), &found) == 0 && S_ISREG(found.st_mode))
+      ::unlink(entry->path().c_str());
+  }
+}
+
+bool WriteAll(const standin::FileCalls& calls, int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const long written = calls.write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -40,8 +61,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 // The whole file written under another name in its folder and renamed over the old one, with
-// the old one's permission bits. A file that exists must be one this process may write: the
-// rename would otherwise replace a file that is not ours to change.
+// the old one's permission bits. The caller holds the profile file's lock. A file that exists must
+// be one this process may write: the rename would otherwise replace a file that is not ours to
+// change.
 bool standin::detail::replaceWholeFile(const fs::path& path, std::string_view bytes) {
   const std::optional<fs::path> file = FollowLinks(path);
   if (!file || standin::detail::accessTo(path) != standin::FileAccess::ReadWrite ||
@@ -66,7 +88,9 @@ bool standin::detail::replaceWholeFile(const fs::path& path, std::string_view by
   leaf += file->filename().string();
   leaf += ".XXXXXX";
   std::string temporary = (file->parent_path() / leaf).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  RemoveStaleTemporaries(*file);
+  const standin::FileCalls& calls = standin::detail::world().fileCalls;
+  const int fd = calls.mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool done = ::fchmod(fd, mode) == 0;
   if (done && exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -74,9 +98,9 @@ bool standin::detail::replaceWholeFile(const fs::path& path, std::string_view by
   }
   // On the disk before the rename: a crash just after it must not leave an empty file where
   // the old list was.
-  done = done && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  done = done && WriteAll(calls, fd, bytes) && calls.fsync(fd) == 0;
   done = ::close(fd) == 0 && done;
-  done = done && ::rename(temporary.c_str(), file->c_str()) == 0;
+  done = done && calls.rename(temporary.c_str(), file->c_str()) == 0;
   if (!done) ::unlink(temporary.c_str());
   return done;
 }

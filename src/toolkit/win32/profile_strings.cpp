@@ -10,6 +10,7 @@
 #include <string>
 
 #include "toolkit/app.h"
+#include "toolkit/win32/profile_calls.h"
 #include "winapi.h"
 
 namespace {
@@ -37,6 +38,16 @@ std::optional<std::string> AnsiSpelling(const std::wstring& path) {
 
 }  // namespace
 
+bool win32::writeProfileValue(const std::string& section, const std::string& key,
+                              const std::string& value, const std::string& path) {
+  const std::wstring widePath = Wide(path, CP_UTF8);
+  if (const auto ansiPath = AnsiSpelling(widePath))
+    return WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(),
+                                      ansiPath->c_str()) != FALSE;
+  return WritePrivateProfileStringW(Wide(section, CP_ACP).c_str(), Wide(key, CP_ACP).c_str(),
+                                    Wide(value, CP_ACP).c_str(), widePath.c_str()) != FALSE;
+}
+
 namespace tk {
 
 void readProfileString(const std::string& section, const std::string& key, char* buffer,
@@ -60,13 +71,7 @@ void readProfileString(const std::string& section, const std::string& key, char*
 
 void writeProfileString(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& path) {
-  const std::wstring widePath = Wide(path, CP_UTF8);
-  if (const auto ansiPath = AnsiSpelling(widePath)) {
-    WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), ansiPath->c_str());
-    return;
-  }
-  WritePrivateProfileStringW(Wide(section, CP_ACP).c_str(), Wide(key, CP_ACP).c_str(),
-                             Wide(value, CP_ACP).c_str(), widePath.c_str());
+  win32::writeProfileValue(section, key, value, path);
 }
 
 }  // namespace tk

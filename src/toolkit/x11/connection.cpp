@@ -5,6 +5,7 @@
 
 #include "toolkit/x11/descriptors.h"
 #include "toolkit/x11/give_up.h"
+#include "toolkit/x11/program_place.h"
 #include "toolkit/x11/session_end.h"
 
 namespace tk::x11 {
@@ -22,6 +23,7 @@ Connection* opened = nullptr;
 Connection* open() {
   // Checked first: the connection itself takes one of them.
   requireFreeDescriptors();
+  fixProgramPlace();
   auto* c = new Connection;
   c->display = XOpenDisplay(nullptr);
   if (c->display == nullptr) fail("cannot open the X display");

@@ -1,0 +1,133 @@
+"""Where the native program keeps its scores, played as a player plays: a program renamed
+over while it runs (a rebuild, an upgrade) still keeps the game's total in PKTN.ini beside it;
+a program in a folder the player may not write keeps it in ~/.local/share/pktn/PKTN.ini, made
+on the first write, and its high-score submenu shows it from there."""
+
+import os
+import re
+import shutil
+import subprocess
+from pathlib import Path
+
+import harness
+import play
+from harness import check, log
+from test_hiscore_menu import open_the_submenu
+
+RECORD = re.compile(r"^ ?(\d+),,\d{4}/\d\d/\d\d \d\d:\d\d:\d\d$")
+NOBODY = 65534
+
+
+def play_a_game(game, bubble):
+    """Three attempts to the game's result; the total of their points."""
+    total = 0
+    for number in (1, 2, 3):
+        attempt = play.play_attempt(game, bubble, last=number == 3)
+        total += play.check_end(game, f"attempt {number}", attempt).points
+    bubble.wait(play.Bubble.prompt_shown, 'the game\'s result with the "Click!" prompt')
+    return total
+
+
+def check_kept(ini, total):
+    check(ini.is_file(), f"the game ended, but there is no {ini}")
+    lines = ini.read_bytes().decode("latin-1").splitlines()
+    entries = dict(line.split("=", 1) for line in lines[1:] if "=" in line)
+    record = RECORD.match(entries.get("HISCORE1", ""))
+    check(lines[:1] == ["[Data]"] and record, f"{ini} holds no record at place 1: {lines}")
+    check(int(record.group(1)) == total, f"{ini} holds {record.group(1)}, the game made {total}")
+
+
+def check_shown(game, total, save_as):
+    texts, _ = open_the_submenu(game, save_as)
+    check(
+        texts[0].startswith("１位：") and texts[0].endswith(f"スコア: {total:>4} Points"),
+        f"place 1 of the submenu shows {texts[0]!r}, not the total {total}",
+    )
+    log(f"submenu: {texts}")
+
+
+def renamed_over_while_running(game):
+    bubble = play.Bubble(game)
+    # As a build or a package upgrade does it: a new file, then renamed over the old one.
+    fresh = game.dir / ".PKTN.new"
+    shutil.copy2(game.exe, fresh)
+    os.replace(fresh, game.exe)
+    total = play_a_game(game, bubble)
+    game.screenshot("profile-place-renamed.png")
+    check_kept(game.dir / "PKTN.ini", total)
+    strays = sorted(p.name for p in game.dir.iterdir() if p.name not in ("PKTN", "PKTN.ini"))
+    check(not strays, f"beside the program there is more than PKTN.ini: {strays}")
+    check_shown(game, total, "profile-place-renamed-menu.png")
+
+
+class NobodysGame(harness.NativeGame):
+    """The program run by a user who may not write its folder, with a home of their own."""
+
+    def _copy_program(self):
+        super()._copy_program()
+        self.home = self.workdir / "home"
+        self.home.mkdir()
+        os.chown(self.home, NOBODY, NOBODY)
+        for folder in (self.workdir, self.dir):
+            folder.chmod(0o755)
+
+    def _start(self, args):
+        real = self.processes.start
+
+        def as_nobody(command, env, **kwargs):
+            if command[:1] != [str(getattr(self, "exe", None))]:
+                return real(command, env=env, **kwargs)
+            env = dict(env, HOME=str(self.home))
+            env.pop("XDG_DATA_HOME", None)
+            user = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+            return real([*user, *command], env=env, **kwargs)
+
+        self.processes.start = as_nobody
+        try:
+            super()._start(args)
+        finally:
+            self.processes.start = real
+
+
+def kept_in_the_players_data_folder(game):
+    check(
+        subprocess.run(["setpriv", f"--reuid={NOBODY}", "test", "-w", str(game.dir)]).returncode,
+        f"the user {NOBODY} may write {game.dir}: the case shows nothing",
+    )
+    data = game.home / ".local" / "share" / "pktn"
+    check(not data.exists(), f"{data} is there before the first game")
+    total = play_a_game(game, play.Bubble(game))
+    game.screenshot("profile-place-data-folder.png")
+    check_kept(data / "PKTN.ini", total)
+    mode = data.stat().st_mode & 0o777
+    check(mode == 0o700 and data.stat().st_uid == NOBODY, f"{data} has mode {mode:o}")
+    check(not (game.dir / "PKTN.ini").exists(), "a PKTN.ini appeared beside the program")
+    check_shown(game, total, "profile-place-data-folder-menu.png")
+
+
+def on_a_game_of_its_own(game_class, case):
+    def run():
+        options = harness.command_line_options()
+        game = game_class.start(options)
+        try:
+            case(game)
+        except BaseException:
+            harness.keep_evidence(game, options.shots / f"test_x11_profile_place-{case.__name__}")
+            raise
+        finally:
+            game.close()
+
+    return case.__name__, run
+
+
+def main():
+    harness.main_without_game(
+        [
+            on_a_game_of_its_own(harness.NativeGame, renamed_over_while_running),
+            on_a_game_of_its_own(NobodysGame, kept_in_the_players_data_folder),
+        ]
+    )
+
+
+if __name__ == "__main__":
+    main()
