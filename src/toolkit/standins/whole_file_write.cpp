@@ -32,7 +32,9 @@ std::optional<fs::path> FollowLinks(fs::path file) {
 // letters or digits after it, as mkostemp makes them. Under the lock no other write is under way,
 // so each of them was left by a process that ended in mid-write.
 void RemoveStaleTemporaries(const fs::path& file) {
-  const std::string prefix = "." + file.filename().string() + ".";
+  std::string prefix = ".";  // piece by piece, as below
+  prefix += file.filename().string();
+  prefix += '.';
   std::error_code error;
   for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end;
        entry.increment(error)) {
