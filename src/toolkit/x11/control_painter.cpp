@@ -91,6 +91,10 @@ void ScaledPainter::pixels(const std::vector<std::uint32_t>& image, int width,
   for (int y = r.top; y < r.bottom; ++y) {
     const std::uint32_t* from = image.data() + static_cast<std::ptrdiff_t>(y) * width;
     std::uint32_t* to = screen_.pixels->data() + static_cast<std::ptrdiff_t>(y) * s * screen_.width;
+    if (s == 1) {
+      std::copy(from + r.left, from + r.right, to + r.left);
+      continue;
+    }
     for (int x = r.left; x < r.right; ++x) std::fill_n(to + x * s, s, from[x]);
     for (int row = 1; row < s; ++row)
       std::copy_n(to + r.left * s, (r.right - r.left) * s, to + row * screen_.width + r.left * s);
