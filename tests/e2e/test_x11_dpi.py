@@ -9,8 +9,8 @@ runs at dpi / S, every window drawn S times as large, pixel for pixel: at 192 dp
 are 600 x 32 and the bubble 236 x 98, the run-up board's bottom 4 pixels below the taskbar's
 top edge, also where that edge lies on an odd row, and its shape its region's, each pixel
 2 x 2, up to the ground line. A screenshot at 192 dpi on a screen twice as large, halved by
-taking every second pixel, equals the one at 96 dpi on the boards and the bubble, its texts
-aside (they are drawn in fonts twice the size)."""
+taking every second pixel, equals the one at 96 dpi on the boards, the bubble and the version
+dialog, their texts aside (they are drawn in fonts twice the size)."""
 
 import contextlib
 import shutil
@@ -31,6 +31,10 @@ CASES = (
 )
 # Inside the bubble at 96 dpi: Label1's text inside its border, and "Click!".
 BUBBLE_TEXTS = ((9, 9, 112, 32), (80, 24, 105, 33))
+# Inside the version dialog at 96 dpi: its three labels and its button, from their twips.
+DIALOG_TEXTS = ((41, 8, 210, 27), (88, 35, 189, 54), (52, 62, 237, 77), (205, 32, 258, 55))
+DIALOG_CAPTION = "バージョン情報"
+MENU_POINT = (20, 12)  # on Label1 at 96 dpi, clear of "Click!"
 
 
 class Run:
@@ -124,43 +128,89 @@ def windows_and_shot(dpi, size, bubble_size, board_size):
         return windows, shot, run.ground
 
 
+def dialog_and_shot(dpi, size, bubble_size, scale):
+    """The version dialog, opened from the menu with the keys, and the screen once it is still."""
+    with running(dpi, size) as run:
+        bubble = run.window(bubble_size, "a bubble")
+        run.display.xdotool(
+            "mousemove", "--sync", bubble.x + MENU_POINT[0] * scale, bubble.y + MENU_POINT[1] * scale
+        )
+        run.display.xdotool("click", 3)
+        wait_for(
+            lambda: len(run.display.program_windows(run.exe.name)) == 4,
+            what=f"the menu to open at {run.setting}",
+        )
+        # The open menu holds the keyboard: ハイスコア lit, then バージョン情報, chosen.
+        for key in ("Down", "Down", "Return"):
+            run.display.xdotool("key", key)
+
+        def dialog():
+            found = [w for w in run.display.program_windows(run.exe.name) if w.name == DIALOG_CAPTION]
+            return found[0] if found else None
+
+        window = wait_for(dialog, what=f"the version dialog at {run.setting}")
+        shot = run.display.settled_screenshot()
+        shot.save(harness.command_line_options().shots / f"x11-dpi-{dpi}-dialog.png")
+        return window, shot
+
+
+def compare_halved(name, window, shot, ground, twice, twice_shot, twice_ground, texts=()):
+    """The window at 96 dpi against the same one at 192: each of its pixels a 2x2 square of the
+    same colour, but within the texts and at or below the ground lines."""
+    compared, different, blurred = 0, [], []
+    for y in range(window.height):
+        if window.y + y >= ground or twice.y + 2 * y + 1 >= twice_ground:
+            continue
+        for x in range(window.width):
+            if any(left <= x < right and top <= y < bottom for left, top, right, bottom in texts):
+                continue
+            compared += 1
+            square = {
+                twice_shot.pixel(twice.x + 2 * x + dx, twice.y + 2 * y + dy)
+                for dx in (0, 1)
+                for dy in (0, 1)
+            }
+            shown = shot.pixel(window.x + x, window.y + y)
+            if len(square) != 1:
+                blurred.append((x, y))
+            elif square != {shown}:
+                different.append(((x, y), square.pop(), shown))
+    check(compared > 0, f"nothing of the {name} to compare")
+    check(
+        not blurred,
+        f"the {name} at 192 dpi is not drawn in 2x2 squares at {len(blurred)} of its "
+        f"{compared} pixels, first: {blurred[:5]}",
+    )
+    check(
+        not different,
+        f"the {name} at 192 dpi, halved, differs from 96 dpi at {len(different)} of its "
+        f"{compared} pixels, first (pixel, at 192, at 96): {different[:5]}",
+    )
+    log(f"the {name}: {compared} pixels alike at 96 and 192 dpi")
+
+
 def halved_192_equals_96():
     small, small_shot, small_ground = windows_and_shot(96, (1024, 768), (118, 49), (300, 16))
     large, large_shot, large_ground = windows_and_shot(192, (2048, 1536), (236, 98), (600, 32))
     for name, window in small.items():
-        twice = large[name]
         texts = BUBBLE_TEXTS if name == "bubble" else ()
-        compared, different, blurred = 0, [], []
-        for y in range(window.height):
-            # Only what shows above the ground line at both sizes.
-            if window.y + y >= small_ground or twice.y + 2 * y + 1 >= large_ground:
-                continue
-            for x in range(window.width):
-                if any(left <= x < right and top <= y < bottom for left, top, right, bottom in texts):
-                    continue
-                compared += 1
-                square = {
-                    large_shot.pixel(twice.x + 2 * x + dx, twice.y + 2 * y + dy)
-                    for dx in (0, 1)
-                    for dy in (0, 1)
-                }
-                shown = small_shot.pixel(window.x + x, window.y + y)
-                if len(square) != 1:
-                    blurred.append((x, y))
-                elif square != {shown}:
-                    different.append(((x, y), square.pop(), shown))
-        check(compared > 0, f"nothing of the {name} to compare")
-        check(
-            not blurred,
-            f"the {name} at 192 dpi is not drawn in 2x2 squares at {len(blurred)} of its "
-            f"{compared} pixels, first: {blurred[:5]}",
+        compare_halved(
+            name, window, small_shot, small_ground, large[name], large_shot, large_ground, texts
         )
-        check(
-            not different,
-            f"the {name} at 192 dpi, halved, differs from 96 dpi at {len(different)} of its "
-            f"{compared} pixels, first (pixel, at 192, at 96): {different[:5]}",
-        )
-        log(f"the {name}: {compared} pixels alike at 96 and 192 dpi")
+
+
+def dialog_halved_192_equals_96():
+    small, small_shot = dialog_and_shot(96, (1024, 768), (118, 49), 1)
+    large, large_shot = dialog_and_shot(192, (2048, 1536), (236, 98), 2)
+    check(
+        (large.width, large.height) == (2 * small.width, 2 * small.height) == (526, 150),
+        f"the version dialog is {small.width}x{small.height} at 96 dpi and "
+        f"{large.width}x{large.height} at 192, not 263x75 and twice that",
+    )
+    compare_halved(
+        "version dialog", small, small_shot, small_shot.height, large, large_shot,
+        large_shot.height, DIALOG_TEXTS,
+    )
 
 
 if __name__ == "__main__":
@@ -173,5 +223,8 @@ if __name__ == "__main__":
             for case in CASES
             for dpi, size, *_ in [case]
         ]
-        + [("halved at 192 dpi, the same as at 96", halved_192_equals_96)]
+        + [
+            ("halved at 192 dpi, the same as at 96", halved_192_equals_96),
+            ("the version dialog halved at 192 dpi, the same as at 96", dialog_halved_192_equals_96),
+        ]
     )
