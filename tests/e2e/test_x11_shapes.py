@@ -6,14 +6,18 @@ Each window has a 32-bit visual with alpha: with its shape taken away, as a serv
 ignores shapes sees it, the pixels outside the picture are fully transparent and those inside
 opaque. Raised above the taskbar, as a compositor may paint them, the game's windows change
 no pixel at or below the taskbar's top edge, while the jumper waits behind it and as it sinks
-after a fall; the jumper's shape ends at the ground line."""
+after a fall; the jumper's shape ends at the ground line. On a server without such a visual
+the windows have the screen's own, and show their pictures as before."""
 
+import shutil
+import tempfile
 import time
+from pathlib import Path
 
 import harness
 import play
 import shapes
-from harness import check, log, wait_for
+from harness import Display, Processes, check, log, wait_for
 
 BOARDS = (("FrmDisp", "sprite0.bmp"), ("frmPow", "sprite1.bmp"))
 TRANSPARENT = (0, 0, 0, 0)
@@ -149,6 +153,45 @@ def falling_jumper_shows_nothing_below_the_ground(game):
     check(False, f"the jumper did not fall in {ATTEMPTS_FOR_A_FALL} attempts")
 
 
+def without_a_visual_with_alpha_the_boards_show_as_before(game):
+    """On a screen of its own whose server has no 32-bit visual (no Composite extension)."""
+    processes = Processes()
+    workdir = Path(tempfile.mkdtemp(prefix="pktn-no-alpha-"))
+    try:
+        display = Display(workdir, processes, server_args=("-extension", "Composite"))
+        baseline = display.settled_screenshot()
+        folder = workdir / "game"
+        folder.mkdir()
+        exe = folder / game.exe.name
+        shutil.copy2(game.exe, exe)
+        processes.start([str(exe)], env=display.env, log_path=workdir / "program.log", cwd=folder)
+        ground = display.workarea[1] + display.workarea[3]
+        for name, picture_file in BOARDS:
+            size = harness.WINDOW_SIZES[name]
+
+            def board():
+                found = [w for w in display.program_windows(exe.name) if (w.width, w.height) == size]
+                return found[0] if len(found) == 1 else None
+
+            window = wait_for(board, what=f"the {name} without a visual with alpha")
+            got = shapes.depth(display.name, window.id)
+            check(got == 24, f"without a visual with alpha the {name} has depth {got}, not 24")
+            opaque = game.picture(picture_file).opaque_pixels()
+            shot = display.settled_screenshot()
+            wrong = [
+                (x, y)
+                for y in range(window.height)
+                for x in range(window.width)
+                if window.y + y < ground
+                and shot.pixel(window.x + x, window.y + y)
+                != opaque.get((x, y), baseline.pixel(window.x + x, window.y + y))
+            ]
+            check(not wrong, f"the {name} without a visual with alpha is wrong at {wrong[:5]}")
+    finally:
+        processes.stop_all()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def stop_gauge_wide(game, bubble):
     """Stops the running gauge once it is 45 pixels wide or more: a hop beyond every board."""
 
@@ -172,5 +215,6 @@ if __name__ == "__main__":
             outside_the_shape_is_transparent,
             waiting_jumper_shows_nothing_above_the_taskbar,
             falling_jumper_shows_nothing_below_the_ground,
+            without_a_visual_with_alpha_the_boards_show_as_before,
         ]
     )

@@ -64,11 +64,12 @@ TREE_LINE = re.compile(
 
 class Display:
     """A private Xvfb screen with IceWM and its taskbar at the bottom (or at the top), of
-    SCREEN's size unless told."""
+    SCREEN's size unless told; server_args go to Xvfb."""
 
-    def __init__(self, workdir, processes, taskbar_at_top=False, size=SCREEN):
+    def __init__(self, workdir, processes, taskbar_at_top=False, size=SCREEN, server_args=()):
         self.processes = processes
         self.size = size
+        self.server_args = list(server_args)
         self.workdir = Path(workdir)
         config = self.workdir / "icewm"
         config.mkdir()
@@ -117,6 +118,7 @@ class Display:
                     "tcp",
                     "-dpi",
                     "96",
+                    *self.server_args,
                 ],
                 env=dict(os.environ),
                 log_path=self.workdir / "xvfb.log",
