@@ -10,7 +10,8 @@ are 600 x 32 and the bubble 236 x 98, the run-up board's bottom 4 pixels below t
 top edge, also where that edge lies on an odd row, and its shape its region's, each pixel
 2 x 2, up to the ground line. A screenshot at 192 dpi on a screen twice as large, halved by
 taking every second pixel, equals the one at 96 dpi on the boards, the bubble and the version
-dialog, their texts aside (they are drawn in fonts twice the size)."""
+dialog, their texts aside (they are drawn in fonts twice the size); the menu, chosen from with
+the pointer there, has an edge 2 pixels wide."""
 
 import contextlib
 import shutil
@@ -19,6 +20,7 @@ import tempfile
 from pathlib import Path
 
 import harness
+import menus
 import shapes
 from harness import Display, Processes, check, log, wait_for
 
@@ -55,6 +57,17 @@ class Run:
         shutil.copy2(harness.command_line_options().exe, self.exe)
         processes.start([str(self.exe)], env=self.display.env, log_path=workdir / "program.log", cwd=game)
         self.ground = self.display.workarea[1] + self.display.workarea[3]
+
+    # What the menu helpers ask of a game.
+    def windows(self):
+        return self.display.program_windows(self.exe.name)
+
+    def move(self, x, y):
+        self.display.xdotool("mousemove", "--sync", x, y)
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        self.display.xdotool("click", button)
 
     def window(self, size, what):
         def sized():
@@ -129,20 +142,21 @@ def windows_and_shot(dpi, size, bubble_size, board_size):
 
 
 def dialog_and_shot(dpi, size, bubble_size, scale):
-    """The version dialog, opened from the menu with the keys, and the screen once it is still."""
+    """The version dialog, chosen from the menu with the pointer, and the screen once it is
+    still; on the way, the menu's edge is `scale` pixels wide."""
     with running(dpi, size) as run:
         bubble = run.window(bubble_size, "a bubble")
-        run.display.xdotool(
-            "mousemove", "--sync", bubble.x + MENU_POINT[0] * scale, bubble.y + MENU_POINT[1] * scale
+        at = (bubble.x + MENU_POINT[0] * scale, bubble.y + MENU_POINT[1] * scale)
+        menus.open_menu(run, at=at)
+        menu = menus.windows(run)[0]
+        shot = run.display.settled_screenshot()
+        edge = shot.pixel(menu.x, menu.y + menu.height // 2)
+        inside = [shot.pixel(menu.x + i, menu.y + menu.height // 2) for i in range(scale + 1)]
+        check(
+            inside == [edge] * scale + [inside[scale]] and inside[scale] != edge,
+            f"at {run.setting} the menu's left edge is not {scale} pixels wide: {inside}",
         )
-        run.display.xdotool("click", 3)
-        wait_for(
-            lambda: len(run.display.program_windows(run.exe.name)) == 4,
-            what=f"the menu to open at {run.setting}",
-        )
-        # The open menu holds the keyboard: ハイスコア lit, then バージョン情報, chosen.
-        for key in ("Down", "Down", "Return"):
-            run.display.xdotool("key", key)
+        menus.choose(run, DIALOG_CAPTION)
 
         def dialog():
             found = [w for w in run.display.program_windows(run.exe.name) if w.name == DIALOG_CAPTION]
