@@ -22,8 +22,8 @@ bool sameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
 TEST(ScreenScaling, TakesTheWholeTimesNinetySixGoesIntoTheDpi) {
   const struct {
     int dpi, scale;
-  } cases[] = {{72, 1}, {96, 1}, {120, 1}, {144, 1}, {191, 1}, {192, 2},
-               {216, 2}, {287, 2}, {288, 3}, {384, 4}};
+  } cases[] = {{72, 1},  {96, 1},  {120, 1}, {144, 1}, {191, 1},
+               {192, 2}, {216, 2}, {287, 2}, {288, 3}, {384, 4}};
   for (const auto& c : cases) EXPECT_EQ(scaleForDpi(c.dpi), c.scale) << c.dpi << " dpi";
 }
 
@@ -49,8 +49,8 @@ TEST(ScreenScaling, KeepsTheWorkAreasBottomAndLeftExactlyOnTheScreensPixels) {
     const auto& want = c.gameArea;
     EXPECT_TRUE(game.left == want.left && game.top == want.top && game.right == want.right &&
                 game.bottom == want.bottom)
-        << c.dpi << " dpi, bottom " << c.screenArea.bottom << ": " << game.left << ","
-        << game.top << "," << game.right << "," << game.bottom;
+        << c.dpi << " dpi, bottom " << c.screenArea.bottom << ": " << game.left << "," << game.top
+        << "," << game.right << "," << game.bottom;
     EXPECT_EQ(s.toScreenY(game.bottom), c.screenArea.bottom) << c.screenArea.bottom;
     EXPECT_EQ(s.toScreenX(game.left), c.screenArea.left) << c.screenArea.left;
     EXPECT_LT(s.originY, s.scale);
