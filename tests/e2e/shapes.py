@@ -1,26 +1,72 @@
-"""Window shapes as the X server holds them, and the rectangle list a set of pixels makes."""
+"""Window shapes as the X server holds them, and the rectangle list a set of pixels makes;
+what a window holds as pixels, and what a server or compositor that ignores shapes or stacking
+would do to it."""
 
+import contextlib
 import sys
 
 try:
+    from Xlib import X
     from Xlib import display as xdisplay
     from Xlib.ext import shape
 except ImportError:
     # python3-xlib is a Debian package: a Python of its own (pyenv, a venv) does not see it.
     sys.path.append("/usr/lib/python3/dist-packages")
+    from Xlib import X
     from Xlib import display as xdisplay
     from Xlib.ext import shape
 
 
-def bounding_rectangles(display_name, window_id):
-    """The window's bounding shape as (x, y, width, height) rectangles, in the server's order."""
+@contextlib.contextmanager
+def _window(display_name, window_id):
     connection = xdisplay.Display(display_name)
     try:
-        window = connection.create_resource_object("window", int(window_id, 16))
-        reply = window.shape_get_rectangles(shape.SK.Bounding)
-        return [(r.x, r.y, r.width, r.height) for r in reply.rectangles]
+        yield connection, connection.create_resource_object("window", int(window_id, 16))
     finally:
         connection.close()
+
+
+def bounding_rectangles(display_name, window_id):
+    """The window's bounding shape as (x, y, width, height) rectangles, in the server's order."""
+    with _window(display_name, window_id) as (_, window):
+        reply = window.shape_get_rectangles(shape.SK.Bounding)
+        return [(r.x, r.y, r.width, r.height) for r in reply.rectangles]
+
+
+def set_bounding_rectangles(display_name, window_id, rectangles):
+    """Gives the window this bounding shape, or none (the whole window) for None."""
+    with _window(display_name, window_id) as (connection, window):
+        if rectangles is None:
+            window.shape_mask(shape.SO.Set, shape.SK.Bounding, 0, 0, X.NONE)
+        else:
+            window.shape_rectangles(shape.SO.Set, shape.SK.Bounding, X.YXBanded, 0, 0, rectangles)
+        connection.sync()
+
+
+def raise_window(display_name, window_id):
+    """Puts the window on top of every other, as a window manager or compositor may."""
+    with _window(display_name, window_id) as (connection, window):
+        window.configure(stack_mode=X.Above)
+        connection.sync()
+
+
+def depth(display_name, window_id):
+    """The depth of the window's visual in bits."""
+    with _window(display_name, window_id) as (_, window):
+        return window.get_geometry().depth
+
+
+def argb_pixels(display_name, window_id, width, height):
+    """The window's own pixels as (alpha, red, green, blue) by (x, y), for a window of a 32-bit
+    visual: what a compositor blends onto the screen."""
+    with _window(display_name, window_id) as (_, window):
+        reply = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+        data, stride = reply.data, width * 4
+        return {
+            (x, y): tuple(data[y * stride + x * 4 + i] for i in (3, 2, 1, 0))
+            for y in range(height)
+            for x in range(width)
+        }
 
 
 def banded_rectangles(pixels):

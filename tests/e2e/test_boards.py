@@ -81,9 +81,16 @@ def screen_shows_exactly_the_boards(game):
 
 
 def shapes_are_the_region_tables(game):
+    """The native program's windows hold their regions as shapes, less what lies at or below
+    the ground line: the boards' two bottom rows, which the taskbar covers on Windows."""
     for name, picture_file in BOARDS:
         board = game.window(name)
-        wanted = shapes.banded_rectangles(game.picture(picture_file).opaque_pixels())
+        above_ground = [
+            (x, y)
+            for x, y in game.picture(picture_file).opaque_pixels()
+            if board.y + y < game.ground_y
+        ]
+        wanted = shapes.banded_rectangles(above_ground)
         held = shapes.bounding_rectangles(game.display.name, board.id)
         check(
             held == wanted,

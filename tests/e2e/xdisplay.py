@@ -63,10 +63,13 @@ TREE_LINE = re.compile(
 
 
 class Display:
-    """A private Xvfb screen with IceWM and its taskbar at the bottom (or at the top)."""
+    """A private Xvfb screen with IceWM and its taskbar at the bottom (or at the top), of
+    SCREEN's size unless told; server_args go to Xvfb."""
 
-    def __init__(self, workdir, processes, taskbar_at_top=False):
+    def __init__(self, workdir, processes, taskbar_at_top=False, size=SCREEN, server_args=()):
         self.processes = processes
+        self.size = size
+        self.server_args = list(server_args)
         self.workdir = Path(workdir)
         self.config = self.workdir / "icewm"
         self.config.mkdir()
@@ -90,7 +93,7 @@ class Display:
         # IceWM clears the root window as it starts; the colour goes on afterwards.
         run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], env=self.env)
         wait_for(
-            lambda: self.screenshot().pixel(SCREEN[0] // 2, self.workarea[1]) == BACKGROUND,
+            lambda: self.screenshot().pixel(self.size[0] // 2, self.workarea[1]) == BACKGROUND,
             what="the desktop's background colour",
         )
 
@@ -128,11 +131,12 @@ class Display:
                     str(write_end),
                     "-screen",
                     "0",
-                    f"{SCREEN[0]}x{SCREEN[1]}x24",
+                    f"{self.size[0]}x{self.size[1]}x24",
                     "-nolisten",
                     "tcp",
                     "-dpi",
                     "96",
+                    *self.server_args,
                 ],
                 env=dict(os.environ),
                 log_path=self.workdir / "xvfb.log",
@@ -166,13 +170,13 @@ class Display:
         if len(values) >= 4:
             x, y, w, h = values[:4]
             # IceWM publishes the full screen first and the reduced area once its taskbar is up.
-            if (y > 0) if self.taskbar_at_top else (y + h < SCREEN[1]):
+            if (y > 0) if self.taskbar_at_top else (y + h < self.size[1]):
                 return (x, y, w, h)
         return None
 
     def _taskbar(self):
         for window in self.tree():
-            edge = window.y == 0 if self.taskbar_at_top else window.bottom == SCREEN[1]
+            edge = window.y == 0 if self.taskbar_at_top else window.bottom == self.size[1]
             if window.wm_class == '"icewm" "TaskBar"' and edge:
                 return window
         return None
@@ -235,8 +239,9 @@ class Display:
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
         ).stdout
-        check(len(data) == SCREEN[0] * SCREEN[1] * 3, f"screenshot of {len(data)} bytes")
-        return Image(SCREEN[0], SCREEN[1], data)
+        width, height = self.size
+        check(len(data) == width * height * 3, f"screenshot of {len(data)} bytes")
+        return Image(width, height, data)
 
     def settled_screenshot(self, timeout=None, quiet=0.3):
         """Waits until two screenshots taken `quiet` seconds apart are identical."""

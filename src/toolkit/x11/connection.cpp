@@ -20,6 +20,19 @@ Connection* opened = nullptr;
   giveUp(std::string(why) + " \"" + name + "\"");
 }
 
+void findAlphaVisual(Connection& c) {
+  XVisualInfo info{};
+  if (!XMatchVisualInfo(c.display, c.screen, 32, TrueColor, &info) || info.red_mask != 0xFF0000 ||
+      info.green_mask != 0x00FF00 || info.blue_mask != 0x0000FF)
+    return;
+  c.alphaVisual = info.visual;
+  c.alphaColormap = XCreateColormap(c.display, c.root, info.visual, AllocNone);
+  // A GC draws only on drawables of its own depth.
+  const Pixmap model = XCreatePixmap(c.display, c.root, 1, 1, 32);
+  c.alphaGc = XCreateGC(c.display, model, 0, nullptr);
+  XFreePixmap(c.display, model);
+}
+
 Connection* open() {
   // Checked first: the connection itself takes one of them.
   requireFreeDescriptors();
@@ -37,6 +50,7 @@ Connection* open() {
       c->visual->green_mask != 0x00FF00 || c->visual->blue_mask != 0x0000FF)
     fail("needs a 24-bit true-colour screen on the X display");
   c->gc = XCreateGC(c->display, c->root, 0, nullptr);
+  findAlphaVisual(*c);
   // In the order of the members of Atoms, fetched in one round trip.
   static const char* names[] = {"WM_PROTOCOLS",
                                 "WM_DELETE_WINDOW",

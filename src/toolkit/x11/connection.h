@@ -35,6 +35,11 @@ struct Connection {
   int depth = 0;
   GC gc = nullptr;
   Atoms atoms{};
+  // A visual with alpha for the borderless windows, or null where the server has none: where
+  // a server or compositor ignores shapes, what lies outside a shape is transparent.
+  Visual* alphaVisual = nullptr;
+  Colormap alphaColormap = 0;
+  GC alphaGc = nullptr;
 };
 
 // The open connection.

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "toolkit/app.h"
+#include "toolkit/x11/display_scaling.h"
 #include "toolkit/x11/give_up.h"
 
 namespace tk::x11 {
@@ -59,9 +60,10 @@ bool sameFace(const char* a, const char* b) {
   return *a == *b;
 }
 
+// The size at the game's dots per inch, drawn at the screen's scale.
 int pixelSize(float points) {
   const double dpi = 1440.0 / twipsPerPixelY();
-  return std::max(1, static_cast<int>(std::lround(points * dpi / 72.0)));
+  return scale() * std::max(1, static_cast<int>(std::lround(points * dpi / 72.0)));
 }
 
 XftFont* openMatch(FcPattern* pattern) {

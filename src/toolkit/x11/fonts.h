@@ -41,7 +41,8 @@ class LoadedFont {
   std::unordered_map<char32_t, bool> missing_;
 };
 
-// Fonts are opened once and kept for the life of the process, as Windows keeps them.
+// Fonts are opened once and kept for the life of the process, as Windows keeps them. Their
+// sizes are the screen's: the size at the game's dots per inch times the screen's scale.
 LoadedFont& loadFont(const Font& font);
 
 // The fontconfig family for a face the forms name (a Windows face), or the face itself.

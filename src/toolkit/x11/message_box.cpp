@@ -7,6 +7,7 @@
 #include "toolkit/app.h"
 #include "toolkit/standins/colours.h"
 #include "toolkit/x11/control_painter.h"
+#include "toolkit/x11/display_scaling.h"
 #include "toolkit/x11/event_loop.h"
 #include "toolkit/x11/pixel_upload.h"
 #include "toolkit/x11/screen.h"
@@ -24,19 +25,23 @@ constexpr int kButtonHeight = 23;
 class MessageBoxWindow {
  public:
   MessageBoxWindow(const std::string& text, const std::string& caption) {
+    // Laid out in the game's pixels and shown at the screen's scale, as the game's own windows.
+    const int s = scale_ = scale();
     const Font font{};  // the toolkit's default
     const int lineCount = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    width_ = std::clamp(textWidth(text, font) + 2 * kMargin, kButtonWidth + 2 * kMargin, 600);
-    height_ = lineCount * lineHeight(font) + 3 * kMargin + kButtonHeight;
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, standin::pixelOf(kButtonFace));
-    const standin::Surface surface{width_, height_, &pixels_, nullptr};
-    const RECT all{0, 0, width_, height_};
-    drawText(surface, text,
-             {kMargin, kMargin, width_ - kMargin, height_ - 2 * kMargin - kButtonHeight}, font,
-             standin::pixelOf(kWindowText), TextPlacement::TopLeft, all);
+    const int textWide = (textWidth(text, font) + s - 1) / s;
+    const int lineHigh = (lineHeight(font) + s - 1) / s;
+    width_ = std::clamp(textWide + 2 * kMargin, kButtonWidth + 2 * kMargin, 600);
+    height_ = lineCount * lineHigh + 3 * kMargin + kButtonHeight;
+    pixels_.assign(static_cast<std::size_t>(width_) * height_ * s * s,
+                   standin::pixelOf(kButtonFace));
+    const standin::Surface surface{width_ * s, height_ * s, &pixels_, nullptr};
+    const ScaledPainter painter(surface, s, {0, 0, width_, height_});
+    painter.text(text, {kMargin, kMargin, width_ - kMargin, height_ - 2 * kMargin - kButtonHeight},
+                 font, standin::pixelOf(kWindowText), TextPlacement::TopLeft);
     button_ = {(width_ - kButtonWidth) / 2, height_ - kMargin - kButtonHeight,
                (width_ + kButtonWidth) / 2, height_ - kMargin};
-    drawButton(surface, button_, "OK", font, true, all);
+    drawButton(painter, button_, "OK", font, true);
 
     Connection& c = connection();
     const RECT area = workArea();
@@ -44,14 +49,14 @@ class MessageBoxWindow {
     attributes.background_pixmap = 0;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
     window_ =
-        XCreateWindow(c.display, c.root, area.left + (area.right - area.left - width_) / 2,
-                      area.top + (area.bottom - area.top - height_) / 2,
-                      static_cast<unsigned>(width_), static_cast<unsigned>(height_), 0, c.depth,
-                      InputOutput, c.visual, CWBackPixmap | CWEventMask, &attributes);
+        XCreateWindow(c.display, c.root, area.left + (area.right - area.left - width_ * s) / 2,
+                      area.top + (area.bottom - area.top - height_ * s) / 2,
+                      static_cast<unsigned>(width_ * s), static_cast<unsigned>(height_ * s), 0,
+                      c.depth, InputOutput, c.visual, CWBackPixmap | CWEventMask, &attributes);
     FormDesign design;
     design.caption = caption;
     design.border = Border::FixedDialog;
-    describeWindow(window_, design, width_, height_);
+    describeWindow(window_, design, width_ * s, height_ * s);
     XMapRaised(c.display, window_);
   }
   ~MessageBoxWindow() { XDestroyWindow(display(), window_); }
@@ -67,7 +72,7 @@ class MessageBoxWindow {
     }
     switch (event.type) {
       case Expose:
-        putPixels(window_, pixels_, width_, height_,
+        putPixels(window_, pixels_, width_ * scale_, height_ * scale_,
                   {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                    event.xexpose.y + event.xexpose.height});
         return true;
@@ -90,11 +95,13 @@ class MessageBoxWindow {
   }
 
  private:
-  bool onButton(int x, int y) const {
+  bool onButton(int screenX, int screenY) const {
+    const int x = screenX / scale_, y = screenY / scale_;
     return x >= button_.left && x < button_.right && y >= button_.top && y < button_.bottom;
   }
 
-  int width_ = 0, height_ = 0;
+  int scale_ = 1;
+  int width_ = 0, height_ = 0;  // the game's pixels
   std::vector<std::uint32_t> pixels_;
   RECT button_{};
   ::Window window_ = 0;

@@ -6,6 +6,7 @@
 
 #include "toolkit/app.h"
 #include "toolkit/forms_internal.h"
+#include "toolkit/x11/display_scaling.h"
 #include "toolkit/x11/event_loop.h"
 #include "toolkit/x11/modal.h"
 #include "toolkit/x11/screen.h"
@@ -37,7 +38,7 @@ ModalScope::~ModalScope() {
 // The form is unloaded inside the loop, which destroys this object: only locals after the show.
 void FormWindow::runModal() {
   Form& form = form_;
-  const RECT area = workArea();
+  const RECT area = scaling().fromScreen(refreshWorkArea());
   // The client area centred, with room for the window manager's title bar above it.
   const int x = area.left + (area.right - area.left - width_) / 2;
   const int y = area.top + (area.bottom - area.top - height_ + kCaptionHeight) / 2;

@@ -9,8 +9,9 @@
 
 namespace tk::x11 {
 
-// Puts `area` of the width x height pixels (0x00RRGGBB) at the same place of the window.
+// Puts `area` of the width x height pixels (0x00RRGGBB, or 0xAARRGGBB premultiplied for a
+// window of the alpha visual) at the same place of the window.
 void putPixels(::Window window, const std::vector<std::uint32_t>& pixels, int width, int height,
-               const RECT& area);
+               const RECT& area, bool alpha = false);
 
 }  // namespace tk::x11

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "toolkit/standins/colours.h"
+#include "toolkit/x11/control_painter.h"
+#include "toolkit/x11/display_scaling.h"
 #include "toolkit/x11/event_loop.h"
 #include "toolkit/x11/menu_items_property.h"
 #include "toolkit/x11/pixel_upload.h"
@@ -42,34 +44,37 @@ std::string shownCaption(const std::string& caption) {
 
 class Level {
  public:
-  Level(MenuItem& parent, int depth, int x, int y) : parent_(parent), depth_(depth) {
-    const int itemHeight = lineHeight(menuFont()) + 6;
+  // Laid out in the game's pixels and shown at the screen's scale; (x, y) on the screen.
+  Level(MenuItem& parent, int depth, int x, int y)
+      : parent_(parent), depth_(depth), scale_(scale()) {
+    const int s = scale_;
+    const int itemHeight = (lineHeight(menuFont()) + s - 1) / s + 6;
     int width = 0, top = 2;
     for (MenuItem* item : parent.children()) {
       const int height = item->isSeparator() ? kSeparatorHeight : itemHeight;
       tops_.push_back(top);
       top += height;
       if (!item->isSeparator())
-        width = std::max(width, textWidth(shownCaption(item->caption()), menuFont()));
+        width = std::max(width, (textWidth(shownCaption(item->caption()), menuFont()) + s - 1) / s);
     }
     tops_.push_back(top);
     width_ = width + 2 * kPadding + kArrowWidth;
     height_ = top + 2;
     // Kept on the screen, as a menu is.
     const RECT screen = screenRect();
-    x_ = std::clamp(x, 0, std::max(0, static_cast<int>(screen.right) - width_));
-    y_ = std::clamp(y, 0, std::max(0, static_cast<int>(screen.bottom) - height_));
+    x_ = std::clamp(x, 0, std::max(0, static_cast<int>(screen.right) - width_ * s));
+    y_ = std::clamp(y, 0, std::max(0, static_cast<int>(screen.bottom) - height_ * s));
     Connection& c = connection();
     XSetWindowAttributes attributes{};
     attributes.override_redirect = 1;
     attributes.background_pixmap = 0;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    window_ = XCreateWindow(c.display, c.root, x_, y_, static_cast<unsigned>(width_),
-                            static_cast<unsigned>(height_), 0, c.depth, InputOutput, c.visual,
+    window_ = XCreateWindow(c.display, c.root, x_, y_, static_cast<unsigned>(width_ * s),
+                            static_cast<unsigned>(height_ * s), 0, c.depth, InputOutput, c.visual,
                             CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
     FormDesign design;
     design.caption.clear();  // untitled, as a system menu's window is
-    describeWindow(window_, design, width_, height_);
+    describeWindow(window_, design, width_ * s, height_ * s);
     paint();
     publish();
     XMapRaised(c.display, window_);
@@ -81,13 +86,16 @@ class Level {
   ::Window window() const { return window_; }
   int left() const { return x_; }
   int top() const { return y_; }
-  int right() const { return x_ + width_; }
-  int screenTopOf(int index) const { return y_ + tops_[static_cast<std::size_t>(index)]; }
+  int right() const { return x_ + width_ * scale_; }
+  int screenTopOf(int index) const { return y_ + tops_[static_cast<std::size_t>(index)] * scale_; }
   MenuItem& parent() const { return parent_; }
 
-  // The item under a point of this window, or -1 (separators are no items).
-  int itemAt(int x, int y) const {
-    if (x < 0 || x >= width_) return -1;
+  // The item under a point of this window (screen pixels from its corner), or -1 (separators
+  // are no items).
+  int itemAt(int screenX, int screenY) const {
+    if (screenX < 0 || screenY < 0) return -1;
+    const int x = screenX / scale_, y = screenY / scale_;
+    if (x >= width_) return -1;
     const auto& items = parent_.children();
     for (std::size_t i = 0; i < items.size(); ++i)
       if (y >= tops_[i] && y < tops_[i + 1])
@@ -100,12 +108,14 @@ class Level {
     highlighted_ = index;
     paint();
     publish();
-    putPixels(window_, pixels_, width_, height_, {0, 0, width_, height_});
+    putPixels(window_, pixels_, width_ * scale_, height_ * scale_,
+              {0, 0, width_ * scale_, height_ * scale_});
   }
   int highlighted() const { return highlighted_; }
 
   void expose(const XExposeEvent& e) {
-    putPixels(window_, pixels_, width_, height_, {e.x, e.y, e.x + e.width, e.y + e.height});
+    putPixels(window_, pixels_, width_ * scale_, height_ * scale_,
+              {e.x, e.y, e.x + e.width, e.y + e.height});
   }
 
  private:
@@ -116,41 +126,46 @@ class Level {
       const bool separator = items[i]->isSeparator();
       published.push_back({depth_, static_cast<int>(i), separator ? "-" : items[i]->caption(),
                            separator, items[i]->hasSubmenu(), static_cast<int>(i) == highlighted_,
-                           x_ + 2, y_ + tops_[i], x_ + width_ - 2, y_ + tops_[i + 1]});
+                           x_ + 2 * scale_, y_ + tops_[i] * scale_, x_ + (width_ - 2) * scale_,
+                           y_ + tops_[i + 1] * scale_});
     }
     publishMenuItems(window_, published);
   }
 
   void paint() {
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, standin::pixelOf(kButtonFace));
-    const standin::Surface s{width_, height_, &pixels_, nullptr};
-    const RECT all{0, 0, width_, height_};
-    standin::outlineRect(s, all, kEdge, all);
+    const int s = scale_;
+    pixels_.assign(static_cast<std::size_t>(width_) * height_ * s * s,
+                   standin::pixelOf(kButtonFace));
+    const standin::Surface surface{width_ * s, height_ * s, &pixels_, nullptr};
+    const ScaledPainter p(surface, s, {0, 0, width_, height_});
+    p.outline({0, 0, width_, height_}, kEdge);
     const auto& items = parent_.children();
     for (std::size_t i = 0; i < items.size(); ++i) {
       const RECT row{2, tops_[i], width_ - 2, tops_[i + 1]};
       if (items[i]->isSeparator()) {
-        standin::fillRect(s, {row.left + 1, row.top + 3, row.right - 1, row.top + 4}, kEdge, all);
+        p.fill({row.left + 1, row.top + 3, row.right - 1, row.top + 4}, kEdge);
         continue;
       }
       const bool lit = static_cast<int>(i) == highlighted_;
-      if (lit) standin::fillRect(s, row, kHighlight, all);
+      if (lit) p.fill(row, kHighlight);
       const std::uint32_t ink = lit ? kHighlightText : standin::pixelOf(kButtonText);
-      drawText(s, shownCaption(items[i]->caption()),
-               {row.left + kPadding - 2, row.top + 3, row.right, row.bottom}, menuFont(), ink,
-               TextPlacement::TopLeft, row);
+      const ScaledPainter inRow(surface, s, row);
+      inRow.text(shownCaption(items[i]->caption()),
+                 {row.left + kPadding - 2, row.top + 3, row.right, row.bottom}, menuFont(), ink,
+                 TextPlacement::TopLeft);
       if (items[i]->hasSubmenu()) {
         const int mid = (row.top + row.bottom) / 2;
         for (int k = 0; k < 4; ++k)
-          standin::fillRect(s, {row.right - 10 + k, mid - 3 + k, row.right - 9 + k, mid + 4 - k},
-                            ink, all);
+          p.fill({row.right - 10 + k, mid - 3 + k, row.right - 9 + k, mid + 4 - k}, ink);
       }
     }
   }
 
   MenuItem& parent_;
   int depth_ = 0;
-  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+  int scale_ = 1;
+  int x_ = 0, y_ = 0;           // on the screen
+  int width_ = 0, height_ = 0;  // the game's pixels
   std::vector<int> tops_;
   std::vector<std::uint32_t> pixels_;
   int highlighted_ = -1;
@@ -176,8 +191,9 @@ void openSubmenu(std::size_t depth, int index) {
   MenuItem& title = *level.parent().children()[static_cast<std::size_t>(index)];
   title.click();  // the captions of its items are made now
   if (title.hasSubmenu())
-    levels.push_back(std::make_unique<Level>(title, static_cast<int>(depth) + 1, level.right() - 2,
-                                             level.screenTopOf(index) - 2));
+    levels.push_back(std::make_unique<Level>(title, static_cast<int>(depth) + 1,
+                                             level.right() - 2 * scale(),
+                                             level.screenTopOf(index) - 2 * scale()));
 }
 
 // The next item of the level from `from` in the direction, passing over separators; -1 for a

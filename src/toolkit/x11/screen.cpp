@@ -1,12 +1,6 @@
-// The screen's size, work area and dots per inch, as the system metrics and the toolkit's
-// twips-per-pixel factors report them.
+// The screen's size and work area in its own pixels.
 #include "toolkit/x11/screen.h"
 
-#include <cmath>
-#include <cstdlib>
-
-#include "toolkit/app.h"
-#include "toolkit/standins/system_metrics.h"
 #include "toolkit/x11/connection.h"
 
 namespace tk::x11 {
@@ -31,28 +25,6 @@ int rootCardinals(Atom property, long offset, long count, long* values) {
   return n;
 }
 
-// Dots per inch from the X resource Xft.dpi, as the desktop's settings set it; 96 without it.
-int screenDpi() {
-  static const int dpi = [] {
-    Display* d = display();
-    XrmInitialize();
-    const char* resources = XResourceManagerString(d);
-    int found = 96;
-    if (resources == nullptr) return found;
-    XrmDatabase db = XrmGetStringDatabase(resources);
-    char* type = nullptr;
-    XrmValue value{};
-    if (db != nullptr && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) &&
-        value.addr != nullptr) {
-      const double dots = std::strtod(value.addr, nullptr);
-      if (dots >= 24 && dots <= 960) found = static_cast<int>(std::lround(dots));
-    }
-    if (db != nullptr) XrmDestroyDatabase(db);
-    return found;
-  }();
-  return dpi;
-}
-
 }  // namespace
 
 RECT screenRect() {
@@ -74,27 +46,3 @@ RECT workArea() {
 }
 
 }  // namespace tk::x11
-
-namespace tk {
-
-float twipsPerPixelX() {
-  return 1440.0f / static_cast<float>(x11::screenDpi());
-}
-float twipsPerPixelY() {
-  return 1440.0f / static_cast<float>(x11::screenDpi());
-}
-
-}  // namespace tk
-
-int standin::screenWidth() {
-  return tk::x11::screenRect().right;
-}
-int standin::screenHeight() {
-  return tk::x11::screenRect().bottom;
-}
-RECT standin::workArea() {
-  return tk::x11::workArea();
-}
-int standin::captionHeight() {
-  return tk::x11::kCaptionHeight;
-}

@@ -12,6 +12,7 @@
 #include "toolkit/standins/region_handles.h"
 #include "toolkit/standins/window_shapes.h"
 #include "toolkit/x11/control_painter.h"
+#include "toolkit/x11/display_scaling.h"
 #include "toolkit/x11/modal.h"
 #include "toolkit/x11/pixel_upload.h"
 #include "toolkit/x11/popup_menu.h"
@@ -73,6 +74,7 @@ bool isOwnWindow(::Window xid) {
 }
 
 FormWindow::FormWindow(Form& form) : form_(form) {
+  scale_ = scale();
   handle_.owner = this;
   handle_.dc.window = &handle_;
   allWindows().push_back(this);
@@ -93,16 +95,22 @@ bool FormWindow::framed() const {
 void FormWindow::realise() {
   if (xid_ != 0) return;
   Connection& c = connection();
+  alpha_ = !framed() && c.alphaVisual != nullptr;
   XSetWindowAttributes attributes{};
   attributes.override_redirect = framed() ? 0 : 1;
   attributes.background_pixmap = 0;  // nothing: the window's own pixels are put at once
   attributes.border_pixel = 0;
   attributes.event_mask = kEventMask;
-  xid_ =
-      XCreateWindow(c.display, c.root, x_, y_, static_cast<unsigned>(std::max(width_, 1)),
-                    static_cast<unsigned>(std::max(height_, 1)), 0, c.depth, InputOutput, c.visual,
-                    CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
-  describeWindow(xid_, form_.design(), width_, height_);
+  attributes.colormap = alpha_ ? c.alphaColormap : 0;
+  const standin::ScreenScaling& at = scaling();
+  xid_ = XCreateWindow(
+      c.display, c.root, at.toScreenX(x_), at.toScreenY(y_),
+      static_cast<unsigned>(std::max(screenWidth(), 1)),
+      static_cast<unsigned>(std::max(screenHeight(), 1)), 0, alpha_ ? 32 : c.depth, InputOutput,
+      alpha_ ? c.alphaVisual : c.visual,
+      CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWEventMask | (alpha_ ? CWColormap : 0),
+      &attributes);
+  describeWindow(xid_, form_.design(), screenWidth(), screenHeight());
   applyShape();
 }
 
@@ -120,7 +128,7 @@ void FormWindow::setBounds(int x, int y, int width, int height) {
                   std::min(width, width_),
                   image.begin() + static_cast<std::ptrdiff_t>(row) * width);
     image_ = std::move(image);
-    composed_.assign(image_.size(), 0);
+    composed_.assign(image_.size() * scale_ * scale_, 0);
   }
   x_ = x;
   y_ = y;
@@ -129,12 +137,27 @@ void FormWindow::setBounds(int x, int y, int width, int height) {
   if (resized) markDirty({0, 0, width_, height_});
   if (xid_ == 0) return;
   // Requests wait in the connection's buffer until the loop next waits: no round trip.
+  const standin::ScreenScaling& at = scaling();
   if (resized)
-    XMoveResizeWindow(display(), xid_, x_, y_, static_cast<unsigned>(std::max(width_, 1)),
-                      static_cast<unsigned>(std::max(height_, 1)));
+    XMoveResizeWindow(display(), xid_, at.toScreenX(x_), at.toScreenY(y_),
+                      static_cast<unsigned>(std::max(screenWidth(), 1)),
+                      static_cast<unsigned>(std::max(screenHeight(), 1)));
   else if (moved)
-    XMoveWindow(display(), xid_, x_, y_);
-  if (resized && framed()) fixFramedSize(xid_, width_, height_);
+    XMoveWindow(display(), xid_, at.toScreenX(x_), at.toScreenY(y_));
+  if (resized && framed()) fixFramedSize(xid_, screenWidth(), screenHeight());
+  // Across the ground line the part that shows changes.
+  if (!framed() && (moved || resized) && rowsAboveGround() != rowsShown_) applyShape();
+}
+
+void FormWindow::followScreen() {
+  if (xid_ == 0) return;
+  const standin::ScreenScaling& at = scaling();
+  XMoveWindow(display(), xid_, at.toScreenX(x_), at.toScreenY(y_));
+  applyShape();
+}
+
+int FormWindow::rowsAboveGround() const {
+  return std::clamp(groundLine() - scaling().toScreenY(y_), 0, screenHeight());
 }
 
 void FormWindow::setVisible(bool visible) {
@@ -195,21 +218,42 @@ void FormWindow::markDirty(const RECT& area) {
 }
 
 void FormWindow::compose(const RECT& area) {
-  const standin::Surface surface{width_, height_, &composed_, nullptr};
-  if (form_.autoRedraw()) {
-    for (int y = area.top; y < area.bottom; ++y)
-      std::copy(image_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + area.left,
-                image_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + area.right,
-                composed_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + area.left);
-  } else {
-    standin::fillRect(surface, area, standin::pixelOf(form_.design().backColour), area);
+  const standin::Surface surface{screenWidth(), screenHeight(), &composed_, nullptr};
+  const ScaledPainter painter(surface, scale_, area);
+  if (form_.autoRedraw())
+    painter.pixels(image_, width_, area);
+  else
+    painter.fill(area, standin::pixelOf(form_.design().backColour));
+  drawControls(painter, form_, area);
+  if (alpha_) setAlpha(painter.onScreen(area));
+}
+
+// Opaque inside the shape as the screen has it, and nothing at all outside.
+void FormWindow::setAlpha(const RECT& screenArea) {
+  const int w = screenWidth();
+  auto row = [&](int y) { return composed_.data() + static_cast<std::ptrdiff_t>(y) * w; };
+  if (unshaped_) {
+    for (int y = screenArea.top; y < screenArea.bottom; ++y)
+      for (int x = screenArea.left; x < screenArea.right; ++x) row(y)[x] |= 0xFF000000u;
+    return;
   }
-  drawControls(surface, form_, area);
+  for (const RECT& r : shownShape_) {
+    const RECT in = standin::intersection(r, screenArea);
+    for (int y = in.top; y < in.bottom; ++y)
+      for (int x = in.left; x < in.right; ++x) row(y)[x] |= 0xFF000000u;
+  }
+  for (int y = screenArea.top; y < screenArea.bottom; ++y)
+    for (int x = screenArea.left; x < screenArea.right; ++x)
+      if (row(y)[x] < 0xFF000000u) row(y)[x] = 0;
 }
 
 void FormWindow::put(const RECT& area) {
+  putScreen({area.left * scale_, area.top * scale_, area.right * scale_, area.bottom * scale_});
+}
+
+void FormWindow::putScreen(const RECT& screenArea) {
   if (!mapped_ || xid_ == 0) return;
-  putPixels(xid_, composed_, width_, height_, area);
+  putPixels(xid_, composed_, screenWidth(), screenHeight(), screenArea, alpha_);
 }
 
 void FormWindow::paintPending() {
@@ -238,14 +282,19 @@ void FormWindow::applyShape() {
 
 void FormWindow::setShape(Display* d) {
   const HRGN__* region = standin::anyRegion(handle_.region);
-  if (region == nullptr) {
+  rowsShown_ = rowsAboveGround();
+  unshaped_ = region == nullptr && rowsShown_ == screenHeight();
+  if (unshaped_) {
+    shownShape_.clear();
     XShapeCombineMask(d, xid_, ShapeBounding, 0, 0, 0, ShapeSet);
     return;
   }
-  const std::vector<RECT>& rects = region->shape.rects();
+  shownShape_ = standin::shapeOnScreen(
+      region != nullptr ? region->shape.rects() : std::vector<RECT>{{0, 0, width_, height_}},
+      scale_, rowsShown_);
   std::vector<XRectangle> boxes;
-  boxes.reserve(rects.size());
-  for (const RECT& r : rects)
+  boxes.reserve(shownShape_.size());
+  for (const RECT& r : shownShape_)
     boxes.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
                      static_cast<unsigned short>(r.right - r.left),
                      static_cast<unsigned short>(r.bottom - r.top)});
@@ -258,19 +307,20 @@ void FormWindow::handle(const XEvent& event) {
     case Expose: {
       // What the window shows is kept composed: only put again.
       const XExposeEvent& e = event.xexpose;
-      put({e.x, e.y, e.x + e.width, e.y + e.height});
+      putScreen({e.x, e.y, e.x + e.width, e.y + e.height});
       return;
     }
     case ButtonPress: {
       if (!acceptsInput(form_)) return;
       const auto button = buttonOf(event.xbutton.button);
       if (!button) return;
-      Control* control = form_.controlAt(event.xbutton.x, event.xbutton.y);
+      const int x = event.xbutton.x / scale_, y = event.xbutton.y / scale_;
+      Control* control = form_.controlAt(x, y);
       if (auto* commandButton = dynamic_cast<CommandButton*>(control)) {
         if (*button == MouseButton::Left) pressed_ = commandButton;
         return;
       }
-      form_.mouseDown(*button, event.xbutton.x, event.xbutton.y);
+      form_.mouseDown(*button, x, y);
       return;
     }
     case ButtonRelease: {
@@ -278,7 +328,8 @@ void FormWindow::handle(const XEvent& event) {
       pressed_ = nullptr;
       if (pressed == nullptr || event.xbutton.button != Button1) return;
       // A button clicks when the press is let go over it, as a Windows button does.
-      if (form_.controlAt(event.xbutton.x, event.xbutton.y) == pressed) pressed->click();
+      if (form_.controlAt(event.xbutton.x / scale_, event.xbutton.y / scale_) == pressed)
+        pressed->click();
       return;
     }
     case KeyPress: {
@@ -305,6 +356,10 @@ void FormWindow::handle(const XEvent& event) {
     default:
       return;
   }
+}
+
+void followScreen() {
+  for (FormWindow* w : allWindows()) w->followScreen();
 }
 
 void paintPendingWindows() {

@@ -4,8 +4,12 @@
 //
 // A borderless form is an override-redirect window, mapped without taking the keyboard focus and
 // shaped by its region's rectangles; it stands directly below the desktop's panel, as the
-// taskbar stays in front of the game's windows on Windows. A framed form is a window of the
-// window manager's, a dialog.
+// taskbar stays in front of the game's windows on Windows, and whatever the stacking nothing of
+// it shows from the ground line down. Where the server has a visual with alpha, its pixels
+// outside the shape are transparent too, for servers and compositors that ignore shapes. A
+// framed form is a window of the window manager's, a dialog.
+//
+// Forms are in the game's pixels; each shows on the screen at its scale (display_scaling.h).
 #pragma once
 
 #include <cstdint>
@@ -53,8 +57,10 @@ class FormWindow final : public backend::NativeWindow {
   Form& form() const { return form_; }
   ::Window xid() const { return xid_; }
   bool framed() const;
-  // The window's shape follows its region.
+  // The window's shape follows its region and the ground line.
   void applyShape();
+  // The window's place on the screen follows the scaling and the ground line.
+  void followScreen();
   // Puts what changed on the screen.
   void paintPending();
   // An X event for this window. A handler of the program may unload the form and destroy this
@@ -68,15 +74,26 @@ class FormWindow final : public backend::NativeWindow {
   void markDirty(const RECT& area);
   void compose(const RECT& area);
   void put(const RECT& area);
+  void putScreen(const RECT& screenArea);
+  void setAlpha(const RECT& screenArea);
+  // Rows of the window's screen pixels above the ground line, 0 to its height.
+  int rowsAboveGround() const;
+  int screenWidth() const { return width_ * scale_; }
+  int screenHeight() const { return height_ * scale_; }
 
   Form& form_;
   HWND__ handle_;
   ::Window xid_ = 0;
-  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;  // client area on the screen
+  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;  // client area, the game's pixels
+  int scale_ = 1;
+  bool alpha_ = false;            // of the visual with alpha
+  std::vector<RECT> shownShape_;  // the shape as the screen has it (screen pixels)
+  bool unshaped_ = true;          // no shape: the whole window shows
+  int rowsShown_ = 0;             // rowsAboveGround() when the shape was set
   bool mapped_ = false;
   bool mapPending_ = false;              // shown, and mapped once its first picture is composed
   std::vector<std::uint32_t> image_;     // the persistent image, 0x00RRGGBB
-  std::vector<std::uint32_t> composed_;  // what the window shows: image and controls
+  std::vector<std::uint32_t> composed_;  // what the window shows, screen pixels
   RECT dirty_{};                         // waiting to be composed and put; empty for none
   CommandButton* pressed_ = nullptr;     // the button under a press not yet released
 };
@@ -87,5 +104,7 @@ FormWindow* windowOf(::Window xid);
 bool isOwnWindow(::Window xid);
 // Puts every window's waiting changes on the screen: before each wait of a loop.
 void paintPendingWindows();
+// The ground line or the scaling has moved: every window follows.
+void followScreen();
 
 }  // namespace tk::x11

@@ -1,0 +1,103 @@
+// The screen's size, work area and dots per inch in the game's pixels, as the system metrics
+// and the toolkit's twips-per-pixel factors report them.
+#include "toolkit/x11/display_scaling.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "toolkit/app.h"
+#include "toolkit/standins/system_metrics.h"
+#include "toolkit/x11/connection.h"
+#include "toolkit/x11/screen.h"
+#include "toolkit/x11/window.h"
+
+namespace tk::x11 {
+
+namespace {
+
+struct ScreenState {
+  RECT workArea{};
+  standin::ScreenScaling scaling;
+};
+
+std::optional<ScreenState>& state() {
+  static std::optional<ScreenState> known;
+  return known;
+}
+
+const ScreenState& known() {
+  if (!state()) refreshWorkArea();
+  return *state();
+}
+
+}  // namespace
+
+int screenDpi() {
+  static const int dpi = [] {
+    Display* d = display();
+    XrmInitialize();
+    const char* resources = XResourceManagerString(d);
+    int found = 96;
+    if (resources == nullptr) return found;
+    XrmDatabase db = XrmGetStringDatabase(resources);
+    char* type = nullptr;
+    XrmValue value{};
+    if (db != nullptr && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) &&
+        value.addr != nullptr) {
+      const double dots = std::strtod(value.addr, nullptr);
+      if (dots >= 24 && dots <= 960) found = static_cast<int>(std::lround(dots));
+    }
+    if (db != nullptr) XrmDestroyDatabase(db);
+    return found;
+  }();
+  return dpi;
+}
+
+const standin::ScreenScaling& scaling() {
+  return known().scaling;
+}
+
+int groundLine() {
+  return known().workArea.bottom;
+}
+
+RECT refreshWorkArea() {
+  const RECT area = workArea();
+  const standin::ScreenScaling now = standin::scalingFor(screenDpi(), area);
+  const bool moved = state() && (state()->workArea.bottom != area.bottom ||
+                                 state()->scaling.originX != now.originX ||
+                                 state()->scaling.originY != now.originY);
+  state() = ScreenState{area, now};
+  if (moved) followScreen();
+  return area;
+}
+
+}  // namespace tk::x11
+
+namespace tk {
+
+// The game runs at the screen's dots per inch divided by the scale.
+float twipsPerPixelX() {
+  const int s = x11::scale();
+  return 1440.0f / (static_cast<float>(x11::screenDpi()) / static_cast<float>(s));
+}
+float twipsPerPixelY() {
+  return twipsPerPixelX();
+}
+
+}  // namespace tk
+
+int standin::screenWidth() {
+  return tk::x11::scaling().fromScreen(tk::x11::screenRect()).right;
+}
+int standin::screenHeight() {
+  return tk::x11::scaling().fromScreen(tk::x11::screenRect()).bottom;
+}
+RECT standin::workArea() {
+  const RECT area = tk::x11::refreshWorkArea();
+  return tk::x11::scaling().fromScreen(area);
+}
+int standin::captionHeight() {
+  return tk::x11::kCaptionHeight;
+}
