@@ -5,6 +5,7 @@ keeps running with its windows, its menu shows what the file holds, and no valid
 lost that the list did not push out. The game reads the file only when a game ends and
 when the menu opens, so each case lays its file while the program runs."""
 
+import contextlib
 import random
 import re
 import shutil
@@ -161,28 +162,49 @@ def a_line_far_longer_than_any_record(game):
     check("7" * (1 << 20) in ini(game).read_text("latin-1"), "the long line is gone")
 
 
+@contextlib.contextmanager
+def read_only_folder(game, writable_file=None):
+    """The game's folder made read-only by a bind mount, with writable_file bound over its
+    PKTN.ini if given; yields False (and mounts nothing) where mounting is refused here."""
+    folder = str(game.dir)
+    try:
+        subprocess.run(["mount", "--bind", folder, folder], check=True, capture_output=True)
+    except (OSError, subprocess.CalledProcessError) as refused:
+        log(f"mount --bind is refused here ({refused})")
+        yield False
+        return
+    mounted = [folder]
+    try:
+        subprocess.run(["mount", "-o", "remount,bind,ro", folder], check=True, capture_output=True)
+        if writable_file is not None:
+            subprocess.run(
+                ["mount", "--bind", str(writable_file), str(ini(game))],
+                check=True,
+                capture_output=True,
+            )
+            mounted.append(str(ini(game)))
+        check(
+            subprocess.run(["touch", str(game.dir / "probe")], capture_output=True).returncode != 0,
+            "the read-only bind mount takes new files",
+        )
+        yield True
+    finally:
+        for point in reversed(mounted):
+            subprocess.run(["umount", point], check=True)
+
+
 def a_read_only_folder(game):
     no_file(game)
     before = [f"{score}{OLD}" for score in (300, 250, 200, 150, 100)]
     ini(game).write_bytes(data(*(f"HISCORE{n}={r}" for n, r in enumerate(before, 1))))
     bytes_before = ini(game).read_bytes()
-    folder = str(game.dir)
-    try:
-        subprocess.run(["mount", "--bind", folder, folder], check=True, capture_output=True)
-    except (OSError, subprocess.CalledProcessError) as refused:
-        log(f"skipped the read-only folder: mount --bind is refused here ({refused})")
-        return
-    try:
-        subprocess.run(["mount", "-o", "remount,bind,ro", folder], check=True, capture_output=True)
-        check(
-            subprocess.run(["touch", str(game.dir / "probe")], capture_output=True).returncode != 0,
-            "the read-only bind mount takes writes",
-        )
+    with read_only_folder(game) as mounted:
+        if not mounted:
+            log("skipped the read-only folder")
+            return
         expect_menu(game, before, "in a read-only folder")
         play_game(game)
         check(ini(game).read_bytes() == bytes_before, "the file in the read-only folder changed")
-    finally:
-        subprocess.run(["umount", folder], check=True)
 
 
 def a_writable_file_in_a_read_only_folder(game):
@@ -194,34 +216,14 @@ def a_writable_file_in_a_read_only_folder(game):
     writable.mkdir(exist_ok=True)
     (writable / "PKTN.ini").write_bytes(data(*(f"HISCORE{n}={r}" for n, r in enumerate(before, 1))))
     ini(game).write_bytes(b"")
-    folder = str(game.dir)
-    try:
-        subprocess.run(["mount", "--bind", folder, folder], check=True, capture_output=True)
-    except (OSError, subprocess.CalledProcessError) as refused:
-        log(f"skipped the read-only folder with a writable file: mount --bind is refused ({refused})")
-        return
-    mounted = [folder]
-    try:
-        subprocess.run(["mount", "-o", "remount,bind,ro", folder], check=True, capture_output=True)
-        subprocess.run(
-            ["mount", "--bind", str(writable / "PKTN.ini"), str(ini(game))],
-            check=True,
-            capture_output=True,
-        )
-        mounted.append(str(ini(game)))
-        check(
-            subprocess.run(["touch", str(game.dir / "probe")], capture_output=True).returncode != 0,
-            "the read-only bind mount takes new files",
-        )
+    with read_only_folder(game, writable / "PKTN.ini") as mounted:
+        if not mounted:
+            log("skipped the read-only folder with a writable file")
+            return
         expect_menu(game, before, "in a read-only folder with a writable PKTN.ini")
         expect_list(game, before, play_game(game))
-        check(
-            sorted(p.name for p in game.dir.iterdir()) == sorted([game.exe.name, "PKTN.ini"]),
-            f"beside the program there is more: {sorted(p.name for p in game.dir.iterdir())}",
-        )
-    finally:
-        for point in reversed(mounted):
-            subprocess.run(["umount", point], check=True)
+        names = sorted(p.name for p in game.dir.iterdir())
+        check(names == sorted([game.exe.name, "PKTN.ini"]), f"beside the program: {names}")
     no_file(game)
 
 
