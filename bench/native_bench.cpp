@@ -1,5 +1,6 @@
-// The game's own costs on the in-memory desktop: one tick of Timer1 in each phase, and
-// SetRGNPicture of each sprite. Each phase is reached by playing a game; every measured tick
+// The game's own costs on the in-memory desktop: one tick of Timer1 in each phase,
+// SetRGNPicture of each sprite, and a game's entry and the submenu's reading of a profile file
+// of a hundred megabytes. Each phase is reached by playing a game; every measured tick
 // starts from the same state, restored outside the timing, and only the tick itself is timed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -7,11 +8,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "game/FrmBase.h"
 #include "rgn/sprite_window.h"
+#include "score/high_scores.h"
 #include "toolkit/headless/desktop.h"
 #include "ui/FrmMbox.h"
 #include "ui/plain_forms.h"
@@ -183,6 +186,32 @@ void setRgnPictureOf(benchmark::State& state, int index) {
   hl::reset();
 }
 
+// Five records and then a hundred megabytes of lines that are no records, as a damaged or
+// hand-made file may hold; each entry starts from the same file, laid outside the timing.
+void hugeProfile(benchmark::State& state, bool entry) {
+  std::filesystem::create_directories(profileDir());
+  hl::reset();
+  hl::setExecutable(profileDir().string(), "PKTN");
+  std::string text = "[Data]\r\n";
+  for (int n = 1; n <= 5; ++n)
+    text += "HISCORE" + std::to_string(n) + "=" + std::to_string(300 - 10 * n) + ",,x\r\n";
+  const std::string junk = "junk" + std::string(96, 'j') + "\r\n";
+  while (text.size() < (100u << 20)) text += junk;
+  const auto lay = [&] { std::ofstream(profileDir() / "PKTN.ini", std::ios::binary) << text; };
+  lay();
+  for (auto _ : state) {
+    if (entry) {
+      state.PauseTiming();
+      lay();
+      state.ResumeTiming();
+      benchmark::DoNotOptimize(EntryHiScore(" 300", "", 0));
+    } else {
+      for (int n = 1; n <= 5; ++n) benchmark::DoNotOptimize(GetHiScore(n));
+    }
+  }
+  hl::reset();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +221,10 @@ int main(int argc, char** argv) {
   for (int index = 0; index <= 8; ++index)
     benchmark::RegisterBenchmark(("SetRGNPicture/" + std::to_string(index)).c_str(),
                                  setRgnPictureOf, index);
+  benchmark::RegisterBenchmark("profile-100MB/entry", hugeProfile, true)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("profile-100MB/five-places-read", hugeProfile, false)
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,10 +1,11 @@
 """A profile file that is a folder, a megabyte of garbage, far longer than any record,
-read-only, or changed by hand while the game runs, and a program in a folder whose name
+read-only, writable in a read-only folder, or changed by hand while the game runs, and a program in a folder whose name
 the ANSI code page cannot spell: each time the game plays a whole game to its result and
 keeps running with its windows, its menu shows what the file holds, and no valid record is
 lost that the list did not push out. The game reads the file only when a game ends and
 when the menu opens, so each case lays its file while the program runs."""
 
+import contextlib
 import random
 import re
 import shutil
@@ -161,28 +162,69 @@ def a_line_far_longer_than_any_record(game):
     check("7" * (1 << 20) in ini(game).read_text("latin-1"), "the long line is gone")
 
 
+@contextlib.contextmanager
+def read_only_folder(game, writable_file=None):
+    """The game's folder made read-only by a bind mount, with writable_file bound over its
+    PKTN.ini if given; yields False (and mounts nothing) where mounting is refused here."""
+    folder = str(game.dir)
+    try:
+        subprocess.run(["mount", "--bind", folder, folder], check=True, capture_output=True)
+    except (OSError, subprocess.CalledProcessError) as refused:
+        log(f"mount --bind is refused here ({refused})")
+        yield False
+        return
+    mounted = [folder]
+    try:
+        subprocess.run(["mount", "-o", "remount,bind,ro", folder], check=True, capture_output=True)
+        if writable_file is not None:
+            subprocess.run(
+                ["mount", "--bind", str(writable_file), str(ini(game))],
+                check=True,
+                capture_output=True,
+            )
+            mounted.append(str(ini(game)))
+        check(
+            subprocess.run(["touch", str(game.dir / "probe")], capture_output=True).returncode != 0,
+            "the read-only bind mount takes new files",
+        )
+        yield True
+    finally:
+        for point in reversed(mounted):
+            subprocess.run(["umount", point], check=True)
+
+
 def a_read_only_folder(game):
     no_file(game)
     before = [f"{score}{OLD}" for score in (300, 250, 200, 150, 100)]
     ini(game).write_bytes(data(*(f"HISCORE{n}={r}" for n, r in enumerate(before, 1))))
     bytes_before = ini(game).read_bytes()
-    folder = str(game.dir)
-    try:
-        subprocess.run(["mount", "--bind", folder, folder], check=True, capture_output=True)
-    except (OSError, subprocess.CalledProcessError) as refused:
-        log(f"skipped the read-only folder: mount --bind is refused here ({refused})")
-        return
-    try:
-        subprocess.run(["mount", "-o", "remount,bind,ro", folder], check=True, capture_output=True)
-        check(
-            subprocess.run(["touch", str(game.dir / "probe")], capture_output=True).returncode != 0,
-            "the read-only bind mount takes writes",
-        )
+    with read_only_folder(game) as mounted:
+        if not mounted:
+            log("skipped the read-only folder")
+            return
         expect_menu(game, before, "in a read-only folder")
         play_game(game)
         check(ini(game).read_bytes() == bytes_before, "the file in the read-only folder changed")
-    finally:
-        subprocess.run(["umount", folder], check=True)
+
+
+def a_writable_file_in_a_read_only_folder(game):
+    """A portable copy of the game in a folder made read-only with its PKTN.ini left writable:
+    the file itself takes the new list. Here the file is bound in from a writable folder."""
+    no_file(game)
+    before = ["300" + OLD, "100" + OLD]
+    writable = game.workdir / "writable"
+    writable.mkdir(exist_ok=True)
+    (writable / "PKTN.ini").write_bytes(data(*(f"HISCORE{n}={r}" for n, r in enumerate(before, 1))))
+    ini(game).write_bytes(b"")
+    with read_only_folder(game, writable / "PKTN.ini") as mounted:
+        if not mounted:
+            log("skipped the read-only folder with a writable file")
+            return
+        expect_menu(game, before, "in a read-only folder with a writable PKTN.ini")
+        expect_list(game, before, play_game(game))
+        names = sorted(p.name for p in game.dir.iterdir())
+        check(names == sorted([game.exe.name, "PKTN.ini"]), f"beside the program: {names}")
+    no_file(game)
 
 
 def the_file_changed_by_hand_while_the_game_runs(game):
@@ -235,6 +277,7 @@ if __name__ == "__main__":
             a_megabyte_of_garbage,
             a_line_far_longer_than_any_record,
             a_read_only_folder,
+            a_writable_file_in_a_read_only_folder,
             the_file_changed_by_hand_while_the_game_runs,
             a_folder_name_outside_the_ansi_code_page,
         ]

@@ -140,7 +140,8 @@ TEST_F(ProfileWriteTest, AFileOrFolderThatMayNotBeWrittenIsLeftAlone) {
   const Row rows[] = {
       {"a writable file in a writable folder", 0666, 0777, TRUE},
       {"a read-only file in a writable folder", 0444, 0777, FALSE},
-      {"a writable file in a read-only folder", 0666, 0555, FALSE},
+      // Nothing can go beside it: the file itself takes the new text.
+      {"a writable file in a read-only folder", 0666, 0555, TRUE},
       // Taken as empty, it would be replaced by a list of one: every record it holds lost.
       {"a file that may be written but not read", 0222, 0777, FALSE},
   };
@@ -168,6 +169,9 @@ TEST_F(ProfileWriteTest, AFileOrFolderThatMayNotBeWrittenIsLeftAlone) {
     EXPECT_EQ(WEXITSTATUS(status), row.result == TRUE ? 1 : 0) << "2: the entry fared otherwise";
     if (row.result == FALSE) {
       EXPECT_EQ(dir.read("PKTN.ini"), kFile);
+    } else {
+      EXPECT_EQ(ScoreField(GetHiScore(2)), "250");
+      EXPECT_EQ(GetHiScore(3), "2");
     }
     EXPECT_EQ(names(dir.path()), std::set<std::string>{"PKTN.ini"});
   }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -48,18 +47,17 @@ bool SameName(std::string_view a, std::string_view b) {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-std::vector<standin::detail::ProfileLine> SplitLines(std::string_view text) {
-  std::vector<standin::detail::ProfileLine> lines;
-  std::size_t at = text.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0;
-  while (at < text.size()) {
-    standin::detail::ProfileLine line{at, at, at};
-    while (line.end < text.size() && !IsLineBreak(text[line.end])) ++line.end;
-    line.next = line.end;
-    while (line.next < text.size() && IsLineBreak(text[line.next])) ++line.next;
-    lines.push_back(line);
-    at = line.next;
-  }
-  return lines;
+// The first line of the text, past a UTF-8 mark, and the line after a line.
+std::size_t FirstLineStart(std::string_view text) {
+  return text.substr(0, kUtf8Mark.size()) == kUtf8Mark ? kUtf8Mark.size() : 0;
+}
+
+standin::detail::ProfileLine LineAt(std::string_view text, std::size_t at) {
+  standin::detail::ProfileLine line{at, at, at};
+  while (line.end < text.size() && !IsLineBreak(text[line.end])) ++line.end;
+  line.next = line.end;
+  while (line.next < text.size() && IsLineBreak(text[line.next])) ++line.next;
+  return line;
 }
 
 // "[name]", text after the last bracket ignored; a line without a closing bracket is no
@@ -90,30 +88,33 @@ std::optional<std::string_view> StoredValue(std::string_view content) {
 
 namespace standin::detail {
 
-ProfileText::ProfileText(std::string text) : text_(std::move(text)), lines_(SplitLines(text_)) {}
+ProfileText::ProfileText(std::string text) : text_(std::move(text)) {}
 
+// Line by line from the top, no further than the key: a huge file after the list costs nothing
+// to read a place from.
 ProfileText::Place ProfileText::find(std::string_view section, std::string_view key) const {
   Place place;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const std::string_view line = content(i);
-    if (line.empty()) continue;
-    if (const auto name = SectionName(line)) {
+  for (std::size_t at = FirstLineStart(text_); at < text_.size();) {
+    const ProfileLine line = LineAt(text_, at);
+    at = line.next;
+    const std::string_view text = content(line);
+    if (text.empty()) continue;
+    if (const auto name = SectionName(text)) {
       if (place.sectionEnd) break;
-      if (SameName(*name, section)) place.sectionEnd = i;
+      if (SameName(*name, section)) place.sectionEnd = line;
       continue;
     }
     if (!place.sectionEnd) continue;
-    place.sectionEnd = i;
-    if (SameName(KeyName(line), key)) {
-      place.keyLine = i;
+    place.sectionEnd = line;
+    if (SameName(KeyName(text), key)) {
+      place.keyLine = line;
       break;
     }
   }
   return place;
 }
 
-std::string_view ProfileText::content(std::size_t line) const {
-  const ProfileLine& l = lines_[line];
+std::string_view ProfileText::content(const ProfileLine& l) const {
   return Trim(std::string_view(text_).substr(l.begin, l.end - l.begin));
 }
 
@@ -126,11 +127,11 @@ std::string ProfileText::with(std::string_view section, std::string_view key,
   const std::string entry = std::string(key) + "=" + std::string(value);
   const Place place = find(section, key);
   if (place.keyLine) {
-    const ProfileLine& line = lines_[*place.keyLine];
+    const ProfileLine& line = *place.keyLine;
     return text_.substr(0, line.begin) + entry + text_.substr(line.end);
   }
   if (place.sectionEnd) {
-    const ProfileLine& line = lines_[*place.sectionEnd];
+    const ProfileLine& line = *place.sectionEnd;
     if (line.end == line.next) return text_.substr(0, line.end) + "\r\n" + entry + "\r\n";
     // Right after the line's own line end, before any blank lines that follow it.
     const std::size_t after = text_.compare(line.end, 2, "\r\n") == 0 ? line.end + 2 : line.end + 1;
@@ -169,7 +170,12 @@ std::optional<std::string> readProfileFile(const std::filesystem::path& file) {
     return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  if (const auto size = std::filesystem::file_size(file, error); !error)
+    text.reserve(static_cast<std::size_t>(size));
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    text.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return std::nullopt;
   return text;
 }

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "toolkit/standins/profile_files.h"
 #include "winapi.h"
@@ -32,14 +31,13 @@ class ProfileText {
 
  private:
   struct Place {
-    std::optional<std::size_t> keyLine;
-    std::optional<std::size_t> sectionEnd;
+    std::optional<ProfileLine> keyLine;
+    std::optional<ProfileLine> sectionEnd;
   };
   Place find(std::string_view section, std::string_view key) const;
-  std::string_view content(std::size_t line) const;
+  std::string_view content(const ProfileLine& line) const;
 
   std::string text_;
-  std::vector<ProfileLine> lines_;
 };
 
 // The file's bytes: empty for no file, and nothing at all for a file that is there but cannot

@@ -60,6 +60,21 @@ bool WriteAll(const standin::FileCalls& calls, int fd, std::string_view bytes) {
   return true;
 }
 
+// A file the player may write in a folder they may not (a portable copy of the game on a
+// medium or in a folder made read-only, with its PKTN.ini left writable): no file can go beside
+// it, so the new text goes into the file itself in one write, then is flushed. An interruption
+// in that write may cut the file short; only this case takes that risk, where the list could
+// otherwise never be kept at all.
+bool OverwriteInPlace(const standin::FileCalls& calls, const fs::path& file,
+                      std::string_view bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  bool done = WriteAll(calls, fd, bytes) &&
+              ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && calls.fsync(fd) == 0;
+  done = ::close(fd) == 0 && done;
+  return done;
+}
+
 }  // namespace
 
 // The whole file written under another name in its folder and renamed over the old one, with
@@ -93,6 +108,8 @@ bool standin::detail::replaceWholeFile(const fs::path& path, std::string_view by
   RemoveStaleTemporaries(*file);
   const standin::FileCalls& calls = standin::detail::world().fileCalls;
   const int fd = calls.mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0 && exists && (errno == EACCES || errno == EROFS || errno == EPERM))
+    return OverwriteInPlace(calls, *file, bytes);
   if (fd < 0) return false;
   bool done = ::fchmod(fd, mode) == 0;
   if (done && exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {

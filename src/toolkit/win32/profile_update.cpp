@@ -13,7 +13,8 @@
 
 struct tk::ProfileUpdate::State {
   std::wstring file;
-  std::wstring copy;  // empty until it holds the file's bytes
+  std::wstring copy;     // empty until it holds the file's bytes
+  bool inPlace = false;  // the copy is in the temporary folder: the file takes its bytes itself
   HANDLE lock = nullptr;
   bool changed = false;
   bool failed = false;
@@ -86,12 +87,12 @@ void RemoveStaleCopies(const std::wstring& file) {
   FindClose(search);
 }
 
-HANDLE CreateCopy(const std::wstring& file, std::wstring& copy) {
+// A copy named after the file in the folder, which ends in a backslash.
+HANDLE CreateCopy(const std::wstring& folder, const std::wstring& file, std::wstring& copy) {
   static const wchar_t kLetters[] =
       L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   std::uint64_t seed = GetTickCount64() ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32);
-  const std::wstring stem =
-      file.substr(0, NameStart(file)) + L"." + file.substr(NameStart(file)) + L".";
+  const std::wstring stem = folder + L"." + file.substr(NameStart(file)) + L".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     copy = stem;
     for (int i = 0; i < 6; ++i) {
@@ -137,7 +138,16 @@ ProfileUpdate::ProfileUpdate(const std::string& path) : state_(std::make_unique<
     return;
   }
   RemoveStaleCopies(s.file);
-  HANDLE copy = CreateCopy(s.file, s.copy);
+  HANDLE copy = CreateCopy(s.file.substr(0, NameStart(s.file)), s.file, s.copy);
+  if (copy == INVALID_HANDLE_VALUE &&
+      GetFileAttributesW(s.file.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // A folder the player may not write, with a file they may (a portable copy of the game):
+    // the copy goes to the temporary folder, and the file takes the new text itself.
+    std::wstring temporary(MAX_PATH + 1, L'\0');
+    temporary.resize(GetTempPathW(static_cast<DWORD>(temporary.size()), temporary.data()));
+    if (!temporary.empty()) copy = CreateCopy(temporary, s.file, s.copy);
+    s.inPlace = copy != INVALID_HANDLE_VALUE;
+  }
   if (copy == INVALID_HANDLE_VALUE) {
     s.failed = true;
     return;
@@ -183,6 +193,18 @@ bool ProfileUpdate::commit() {
   // A read-only file is not the program's to change, as the profile call would not write it.
   const DWORD attributes = GetFileAttributesW(s.file.c_str());
   done = done && (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY));
+  if (done && s.inPlace) {
+    // One write of the whole text into the file, then flushed. An interruption in it may cut the
+    // file short: only this case takes that risk, where the list could not be kept otherwise.
+    HANDLE file = CreateFileW(s.file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    done = file != INVALID_HANDLE_VALUE && CopyBytes(s.copy, file) && SetEndOfFile(file) &&
+           FlushFileBuffers(file);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    s.failed = !done;
+    s.changed = false;
+    return done;
+  }
   // A reader of the file (another copy showing its list) may hold it open for a moment.
   for (int attempt = 0; done; ++attempt) {
     if (MoveFileExW(s.copy.c_str(), s.file.c_str(),
