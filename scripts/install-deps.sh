@@ -18,6 +18,7 @@ export DEBIAN_FRONTEND=noninteractive
 table='
 native windows:  cmake ninja-build g++                          # building either program
 native:          pkg-config libx11-dev libxext-dev libxft-dev   # build/x11/PKTN
+native:          libxrandr-dev                                  #   its monitors
 native:          libfontconfig-dev libfreetype-dev              #   its text, through Xft
 native windows:  fonts-ipafont                                  # Japanese glyphs of both programs
 native:          fonts-liberation2                              # the Latin faces of build/x11/PKTN

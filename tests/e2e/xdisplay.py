@@ -5,6 +5,7 @@ import re
 import select
 import subprocess
 import time
+from dataclasses import dataclass
 from pathlib import Path
 
 from checks import CheckFailed, check, log, wait_for, DEFAULT_TIMEOUT
@@ -32,6 +33,54 @@ TaskBarDoubleHeight=0
 # open the new server's display and ends at once. Another server is then started.
 SERVER_ATTEMPTS = 3
 ICEWM_ENDED = "IceWM ended"
+
+
+@dataclass(frozen=True)
+class Monitor:
+    """A monitor of RandR's (`xrandr --setmonitor`): a rectangle of the X screen."""
+
+    name: str
+    x: int
+    y: int
+    width: int
+    height: int
+    primary: bool = False
+
+    @property
+    def right(self):
+        return self.x + self.width
+
+    @property
+    def bottom(self):
+        return self.y + self.height
+
+    def contains(self, x, y):
+        return self.x <= x < self.right and self.y <= y < self.bottom
+
+    def setmonitor_args(self):
+        # The X server's own output goes to the primary monitor, which replaces the monitor
+        # it would make of it by itself; a leading "*" marks the primary one.
+        name = ("*" if self.primary else "") + self.name
+        outputs = "screen" if self.primary else "none"
+        mm = lambda pixels: pixels * 254 // 960  # noqa: E731  at 96 dpi
+        geometry = f"{self.width}/{mm(self.width)}x{self.height}/{mm(self.height)}+{self.x}+{self.y}"
+        return ["--setmonitor", name, geometry, outputs]
+
+
+@dataclass(frozen=True)
+class Layout:
+    """The X screen's size and the monitors on it; none: the screen is one monitor."""
+
+    size: tuple = SCREEN
+    monitors: tuple = ()
+
+    @property
+    def primary(self):
+        primary = [m for m in self.monitors if m.primary]
+        return primary[0] if primary else Monitor("screen", 0, 0, *self.size, primary=True)
+
+
+ONE_MONITOR = Layout()
 
 
 class XWindow:
@@ -65,9 +114,12 @@ TREE_LINE = re.compile(
 class Display:
     """A private Xvfb screen with IceWM and its taskbar at the bottom (or at the top)."""
 
-    def __init__(self, workdir, processes, taskbar_at_top=False):
+    def __init__(self, workdir, processes, taskbar_at_top=False, layout=ONE_MONITOR):
         self.processes = processes
         self.workdir = Path(workdir)
+        self.layout = layout
+        self.size = layout.size
+        self.primary = layout.primary
         config = self.workdir / "icewm"
         config.mkdir()
         self.taskbar_at_top = taskbar_at_top
@@ -96,7 +148,8 @@ class Display:
         # IceWM clears the root window as it starts; the colour goes on afterwards.
         run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], env=self.env)
         wait_for(
-            lambda: self.screenshot().pixel(SCREEN[0] // 2, self.workarea[1]) == BACKGROUND,
+            lambda: self.screenshot().pixel(self.primary.x + self.primary.width // 2, self.primary.y)
+            == BACKGROUND,
             what="the desktop's background colour",
         )
 
@@ -110,11 +163,14 @@ class Display:
                     str(write_end),
                     "-screen",
                     "0",
-                    f"{SCREEN[0]}x{SCREEN[1]}x24",
+                    f"{self.size[0]}x{self.size[1]}x24",
                     "-nolisten",
                     "tcp",
                     "-dpi",
                     "96",
+                    # The monitors set below would go with the reset that follows the last
+                    # client's leaving, before the window manager comes.
+                    *(["-noreset"] if self.layout.monitors else []),
                 ],
                 env=dict(os.environ),
                 log_path=self.workdir / "xvfb.log",
@@ -129,6 +185,28 @@ class Display:
             os.close(read_end)
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("XAUTHORITY", None)
+        if self.layout.monitors:
+            wait_for(self._set_monitors, what=f"the monitors {self.layout.monitors}")
+
+    def _set_monitors(self):
+        for monitor in self.layout.monitors:
+            try:
+                run(["xrandr", *monitor.setmonitor_args()], env=self.env)
+            except subprocess.CalledProcessError:
+                return False
+        return self.monitors() == sorted(self.layout.monitors, key=lambda m: m.name)
+
+    def monitors(self):
+        """RandR's monitors as `xrandr --listmonitors` gives them, by name."""
+        text = run(["xrandr", "--listmonitors"], env=self.env)
+        found = []
+        for line in text.splitlines()[1:]:
+            # " 0: *right 1024/270x768/203+1024+0  screen"
+            match = re.match(r"\s*\d+: \+?(\*?)(\S+) (\d+)/\d+x(\d+)/\d+\+(\d+)\+(\d+)", line)
+            if match:
+                primary, name, w, h, x, y = match.groups()
+                found.append(Monitor(name, int(x), int(y), int(w), int(h), primary == "*"))
+        return sorted(found, key=lambda m: m.name)
 
     def _read_display_number(self, fd):
         deadline = time.monotonic() + DEFAULT_TIMEOUT
@@ -148,16 +226,28 @@ class Display:
         if len(values) >= 4:
             x, y, w, h = values[:4]
             # IceWM publishes the full screen first and the reduced area once its taskbar is up.
-            if (y > 0) if self.taskbar_at_top else (y + h < SCREEN[1]):
+            if self.layout.monitors:
+                # Its one work area need not say so on several monitors.
+                return (x, y, w, h) if self._taskbar() else None
+            if (y > 0) if self.taskbar_at_top else (y + h < self.size[1]):
                 return (x, y, w, h)
         return None
 
     def _taskbar(self):
         for window in self.tree():
-            edge = window.y == 0 if self.taskbar_at_top else window.bottom == SCREEN[1]
-            if window.wm_class == '"icewm" "TaskBar"' and edge:
+            edge = window.y == self.primary.y if self.taskbar_at_top else window.bottom == self.primary.bottom
+            on_primary = window.x == self.primary.x and window.right == self.primary.right
+            if window.wm_class == '"icewm" "TaskBar"' and edge and on_primary:
                 return window
         return None
+
+    @property
+    def ground_y(self):
+        """The taskbar's top edge, or with the taskbar at the top, the primary monitor's bottom."""
+        if self.layout.monitors:
+            return self.primary.bottom if self.taskbar_at_top else self.taskbar.y
+        x, y, w, h = self.workarea
+        return y + h
 
     def root_property(self, name):
         """Integer values of a CARDINAL or WINDOW property of the root window."""
@@ -217,8 +307,9 @@ class Display:
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
         ).stdout
-        check(len(data) == SCREEN[0] * SCREEN[1] * 3, f"screenshot of {len(data)} bytes")
-        return Image(SCREEN[0], SCREEN[1], data)
+        width, height = self.size
+        check(len(data) == width * height * 3, f"screenshot of {len(data)} bytes")
+        return Image(width, height, data)
 
     def settled_screenshot(self, timeout=None, quiet=0.3):
         """Waits until two screenshots taken `quiet` seconds apart are identical."""

@@ -38,9 +38,10 @@ ModalScope::~ModalScope() {
 void FormWindow::runModal() {
   Form& form = form_;
   const RECT area = workArea();
+  const POINT origin = gameOrigin();
   // The client area centred, with room for the window manager's title bar above it.
-  const int x = area.left + (area.right - area.left - width_) / 2;
-  const int y = area.top + (area.bottom - area.top - height_ + kCaptionHeight) / 2;
+  const int x = area.left - origin.x + (area.right - area.left - width_) / 2;
+  const int y = area.top - origin.y + (area.bottom - area.top - height_ + kCaptionHeight) / 2;
   // Through the form, so that its left and top in twips say where it is.
   form.move(static_cast<int>(std::lround(x * twipsPerPixelX())),
             static_cast<int>(std::lround(y * twipsPerPixelY())));

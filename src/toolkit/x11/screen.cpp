@@ -13,24 +13,6 @@ namespace tk::x11 {
 
 namespace {
 
-// Up to `count` 32-bit values of a CARDINAL property of the root window.
-int rootCardinals(Atom property, long offset, long count, long* values) {
-  Connection& c = connection();
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const int got = XGetWindowProperty(c.display, c.root, property, offset, count, 0, XA_CARDINAL,
-                                     &type, &format, &items, &after, &data);
-  int n = 0;
-  if (got == 0 && data != nullptr && type == XA_CARDINAL && format == 32) {
-    const auto* longs = reinterpret_cast<const long*>(data);  // format 32 comes as longs
-    for (; n < static_cast<int>(items) && n < count; ++n) values[n] = longs[n];
-  }
-  if (data != nullptr) XFree(data);
-  return n;
-}
-
 // Dots per inch from the X resource Xft.dpi, as the desktop's settings set it; 96 without it.
 int screenDpi() {
   static const int dpi = [] {
@@ -55,24 +37,6 @@ int screenDpi() {
 
 }  // namespace
 
-RECT screenRect() {
-  Connection& c = connection();
-  return {0, 0, DisplayWidth(c.display, c.screen), DisplayHeight(c.display, c.screen)};
-}
-
-RECT workArea() {
-  const RECT screen = screenRect();
-  long desktop = 0;
-  if (rootCardinals(connection().atoms.netCurrentDesktop, 0, 1, &desktop) != 1) desktop = 0;
-  long area[4];
-  if (desktop < 0 || rootCardinals(connection().atoms.netWorkArea, desktop * 4, 4, area) != 4)
-    return screen;
-  RECT r{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]),
-         static_cast<LONG>(area[0] + area[2]), static_cast<LONG>(area[1] + area[3])};
-  if (r.right <= r.left || r.bottom <= r.top) return screen;
-  return r;
-}
-
 }  // namespace tk::x11
 
 namespace tk {
@@ -86,14 +50,19 @@ float twipsPerPixelY() {
 
 }  // namespace tk
 
+// As on Windows, the screen is the primary monitor, and positions count from its corner.
 int standin::screenWidth() {
-  return tk::x11::screenRect().right;
+  const RECT monitor = tk::x11::primaryMonitorRect();
+  return monitor.right - monitor.left;
 }
 int standin::screenHeight() {
-  return tk::x11::screenRect().bottom;
+  const RECT monitor = tk::x11::primaryMonitorRect();
+  return monitor.bottom - monitor.top;
 }
 RECT standin::workArea() {
-  return tk::x11::workArea();
+  const RECT area = tk::x11::workArea();
+  const POINT origin = tk::x11::gameOrigin();
+  return {area.left - origin.x, area.top - origin.y, area.right - origin.x, area.bottom - origin.y};
 }
 int standin::captionHeight() {
   return tk::x11::kCaptionHeight;

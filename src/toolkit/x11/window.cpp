@@ -15,6 +15,7 @@
 #include "toolkit/x11/modal.h"
 #include "toolkit/x11/pixel_upload.h"
 #include "toolkit/x11/popup_menu.h"
+#include "toolkit/x11/screen.h"
 #include "toolkit/x11/session_end.h"
 #include "toolkit/x11/stacking.h"
 #include "toolkit/x11/window_properties.h"
@@ -43,6 +44,12 @@ RECT unite(const RECT& a, const RECT& b) {
   if (isEmpty(b)) return a;
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
           std::max(a.bottom, b.bottom)};
+}
+
+// Where the game's position lies on the screen: counted from the primary monitor's corner.
+POINT onScreen(int x, int y) {
+  const POINT origin = gameOrigin();
+  return {x + origin.x, y + origin.y};
 }
 
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
@@ -98,8 +105,9 @@ void FormWindow::realise() {
   attributes.background_pixmap = 0;  // nothing: the window's own pixels are put at once
   attributes.border_pixel = 0;
   attributes.event_mask = kEventMask;
+  const POINT at = onScreen(x_, y_);
   xid_ =
-      XCreateWindow(c.display, c.root, x_, y_, static_cast<unsigned>(std::max(width_, 1)),
+      XCreateWindow(c.display, c.root, at.x, at.y, static_cast<unsigned>(std::max(width_, 1)),
                     static_cast<unsigned>(std::max(height_, 1)), 0, c.depth, InputOutput, c.visual,
                     CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
   describeWindow(xid_, form_.design(), width_, height_);
@@ -129,11 +137,12 @@ void FormWindow::setBounds(int x, int y, int width, int height) {
   if (resized) markDirty({0, 0, width_, height_});
   if (xid_ == 0) return;
   // Requests wait in the connection's buffer until the loop next waits: no round trip.
+  const POINT at = onScreen(x_, y_);
   if (resized)
-    XMoveResizeWindow(display(), xid_, x_, y_, static_cast<unsigned>(std::max(width_, 1)),
+    XMoveResizeWindow(display(), xid_, at.x, at.y, static_cast<unsigned>(std::max(width_, 1)),
                       static_cast<unsigned>(std::max(height_, 1)));
   else if (moved)
-    XMoveWindow(display(), xid_, x_, y_);
+    XMoveWindow(display(), xid_, at.x, at.y);
   if (resized && framed()) fixFramedSize(xid_, width_, height_);
 }
 
