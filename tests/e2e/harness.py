@@ -288,6 +288,8 @@ class Game:
         if self.prefix.exists():
             stop_wine(self.prefix)
         self.processes.stop_all()
+        if self.display is not None:
+            self.display.stop_desktop()
         if self.options.keep:
             log(f"kept {self.workdir}")
         else:

@@ -1,4 +1,5 @@
-"""A private X display: Xvfb with IceWM and its taskbar, window facts, screenshots."""
+"""A private X display: Xvfb with IceWM and its taskbar (or another desktop, see desktops.py),
+window facts, screenshots."""
 
 import os
 import re
@@ -8,6 +9,7 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
+import desktops
 from checks import CheckFailed, check, log, wait_for, DEFAULT_TIMEOUT
 from pictures import Image
 from processes import run
@@ -114,15 +116,19 @@ TREE_LINE = re.compile(
 class Display:
     """A private Xvfb screen with IceWM and its taskbar at the bottom (or at the top)."""
 
-    def __init__(self, workdir, processes, taskbar_at_top=False, layout=ONE_MONITOR):
+    def __init__(self, workdir, processes, taskbar_at_top=False, layout=ONE_MONITOR, desktop=None):
         self.processes = processes
         self.workdir = Path(workdir)
         self.layout = layout
         self.size = layout.size
         self.primary = layout.primary
+        self.taskbar_at_top = taskbar_at_top
+        self.desktop = desktop or desktops.desktop_name()
+        if self.desktop != "icewm":
+            self._start_desktop()
+            return
         config = self.workdir / "icewm"
         config.mkdir()
-        self.taskbar_at_top = taskbar_at_top
         preferences = ICEWM_PREFERENCES
         if taskbar_at_top:
             preferences = preferences.replace("TaskBarAtTop=0", "TaskBarAtTop=1")
@@ -145,8 +151,29 @@ class Display:
         else:
             raise CheckFailed(f"IceWM ended as it started on {SERVER_ATTEMPTS} X servers")
         self.taskbar = wait_for(self._taskbar, what="IceWM's taskbar to be mapped")
+        self._set_background()
+
+    def _start_desktop(self):
+        """Another desktop than IceWM (see desktops.py), its panel at the bottom."""
+        self._start_server()
+        self.desktop_process = desktops.start(self.desktop, self.env, self.workdir, self.processes)
+        self.workarea = desktops.wait_ready(self.desktop, self)
+        self.taskbar = desktops.panel_window(self.desktop, self)
+        # Plasma's desktop window covers the root window with a picture of its own.
+        if self.desktop != "plasma":
+            self._set_background()
+
+    def stop_desktop(self):
+        """What the desktop's session bus left running once its processes were stopped."""
+        if self.desktop != "icewm":
+            desktops.stop_leftovers(self.workdir)
+
+    def _set_background(self):
         # IceWM clears the root window as it starts; the colour goes on afterwards.
-        run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], env=self.env)
+        if self.desktop == "icewm":
+            run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], env=self.env)
+        else:
+            desktops.set_root_colour(self.name, self.size, BACKGROUND)
         wait_for(
             lambda: self.screenshot().pixel(self.primary.x + self.primary.width // 2, self.primary.y)
             == BACKGROUND,

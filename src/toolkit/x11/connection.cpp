@@ -56,7 +56,8 @@ Connection* open() {
                                 "_NET_FRAME_EXTENTS",
                                 "_NET_WM_STRUT",
                                 "_NET_WM_STRUT_PARTIAL",
-                                "_NET_CLIENT_LIST"};
+                                "_NET_CLIENT_LIST",
+                                "_NET_ACTIVE_WINDOW"};
   static_assert(sizeof names / sizeof *names == sizeof(Atoms) / sizeof(Atom));
   XInternAtoms(c->display, const_cast<char**>(names), sizeof names / sizeof *names, 0,
                reinterpret_cast<Atom*>(&c->atoms));

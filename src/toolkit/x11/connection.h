@@ -25,7 +25,7 @@ namespace tk::x11 {
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWorkArea, netCurrentDesktop, netWmPid, netWmName, utf8String,
       netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateSkipTaskbar, netWmStateModal,
-      netWmIcon, netFrameExtents, netWmStrut, netWmStrutPartial, netClientList;
+      netWmIcon, netFrameExtents, netWmStrut, netWmStrutPartial, netClientList, netActiveWindow;
 };
 
 struct Connection {

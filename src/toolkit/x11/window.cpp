@@ -271,7 +271,10 @@ void FormWindow::handle(const XEvent& event) {
       return;
     }
     case ButtonPress: {
-      if (!acceptsInput(form_)) return;
+      if (!acceptsInput(form_)) {
+        bringModalFormForward();
+        return;
+      }
       const auto button = buttonOf(event.xbutton.button);
       if (!button) return;
       Control* control = form_.controlAt(event.xbutton.x, event.xbutton.y);
