@@ -133,8 +133,8 @@ def wait_ready(name, display, timeout=None):
 
     def ready():
         if display.desktop_process.poll() is not None:
-            said = Path(display.workdir, f"{name}.log").read_text(errors="replace")
-            raise CheckFailed(f"{name} ended as it started: {said[-2000:]}")
+            said = Path(display.workdir, f"{name}.log").read_text(errors="replace").strip()
+            raise CheckFailed(f"{name} ended as it started ({said.splitlines()[-1] if said else 'saying nothing'})")
         values = display.root_property("_NET_WORKAREA")
         if len(values) < 4:
             return None
@@ -144,7 +144,7 @@ def wait_ready(name, display, timeout=None):
         return (x, y, w, h) if y + h < display.size[1] else None
 
     started = time.monotonic()
-    area = wait_for(ready, timeout or 120, what=f"{name} to reserve its panel's strip")
+    area = wait_for(ready, timeout or 60, what=f"{name} to reserve its panel's strip")
     log(f"{name} is up after {time.monotonic() - started:.1f} s, work area {area}")
     return area
 

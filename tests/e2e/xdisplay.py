@@ -155,9 +155,21 @@ class Display:
 
     def _start_desktop(self):
         """Another desktop than IceWM (see desktops.py), its panel at the bottom."""
-        self._start_server()
-        self.desktop_process = desktops.start(self.desktop, self.env, self.workdir, self.processes)
-        self.workarea = desktops.wait_ready(self.desktop, self)
+        for attempt in range(1, SERVER_ATTEMPTS + 1):
+            self._start_server()
+            self.desktop_process = desktops.start(self.desktop, self.env, self.workdir, self.processes)
+            try:
+                self.workarea = desktops.wait_ready(self.desktop, self)
+                break
+            except CheckFailed as failure:
+                # Now and then Plasma's shell gives up as it starts, its activity manager not
+                # up yet on the new session bus.
+                log(f"{failure}: starting another X server ({attempt} of {SERVER_ATTEMPTS})")
+                self.processes.stop(self.desktop_process)
+                self.processes.stop(self.xvfb)
+                self.stop_desktop()
+        else:
+            raise CheckFailed(f"{self.desktop} did not start on {SERVER_ATTEMPTS} X servers")
         self.taskbar = desktops.panel_window(self.desktop, self)
         # Plasma's desktop window covers the root window with a picture of its own.
         if self.desktop != "plasma":
