@@ -12,6 +12,7 @@ import menus
 import play
 from harness import check, log, wait_for
 from processes import run
+from test_boards import boards_stand_on_the_taskbar
 
 CAPTION = "バージョン情報"
 # The window managers that offer no minimising where the hints take it away; openbox and KWin
@@ -21,16 +22,9 @@ MINIMISING = 5  # seconds a window manager takes at most to minimise a window it
 
 
 def game_stands_on_the_panel(game):
-    runup, landing, bubble = game.window("FrmDisp"), game.window("frmPow"), game.window("FrmMbox")
     log(f"{game.display.desktop}: work area {game.workarea}, panel {game.display.taskbar}")
-    for name, board in (("run-up board", runup), ("landing board", landing)):
-        check(
-            board.bottom == game.ground_y + 2,
-            f"the {name}'s bottom edge is at y={board.bottom}, not 2 pixels below the panel's top "
-            f"edge y={game.ground_y}",
-        )
-    check(runup.x == 0, f"the run-up board is at x={runup.x}, not 0")
-    check(180 <= landing.x <= 299, f"the landing board is at x={landing.x}, not 180 to 299")
+    boards_stand_on_the_taskbar(game)
+    bubble = game.window("FrmMbox")
     check(bubble.bottom == game.ground_y - 48, f"the bubble {bubble} does not stand 48 pixels above the panel")
 
 

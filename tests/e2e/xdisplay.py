@@ -37,16 +37,8 @@ SERVER_ATTEMPTS = 3
 ICEWM_ENDED = "IceWM ended"
 
 
-@dataclass(frozen=True)
-class Monitor:
-    """A monitor of RandR's (`xrandr --setmonitor`): a rectangle of the X screen."""
-
-    name: str
-    x: int
-    y: int
-    width: int
-    height: int
-    primary: bool = False
+class Box:
+    """A rectangle of the screen with x, y, width and height in pixels."""
 
     @property
     def right(self):
@@ -58,6 +50,18 @@ class Monitor:
 
     def contains(self, x, y):
         return self.x <= x < self.right and self.y <= y < self.bottom
+
+
+@dataclass(frozen=True)
+class Monitor(Box):
+    """A monitor of RandR's (`xrandr --setmonitor`): a rectangle of the X screen."""
+
+    name: str
+    x: int
+    y: int
+    width: int
+    height: int
+    primary: bool = False
 
     def setmonitor_args(self):
         # The X server's own output goes to the primary monitor, which replaces the monitor
@@ -85,24 +89,13 @@ class Layout:
 ONE_MONITOR = Layout()
 
 
-class XWindow:
+class XWindow(Box):
     """An X window as the X server reports it: absolute position and size in pixels."""
 
     def __init__(self, xid, name, wm_class, width, height, x, y):
         self.id, self.name, self.wm_class = xid, name, wm_class
         self.width, self.height, self.x, self.y = width, height, x, y
         self.viewable = self.override_redirect = None  # known once looked at
-
-    @property
-    def right(self):
-        return self.x + self.width
-
-    @property
-    def bottom(self):
-        return self.y + self.height
-
-    def contains(self, x, y):
-        return self.x <= x < self.right and self.y <= y < self.bottom
 
     def __repr__(self):
         return f"<{self.id} {self.name!r} {self.width}x{self.height}+{self.x}+{self.y}>"
