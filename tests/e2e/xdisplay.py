@@ -179,9 +179,11 @@ class Display:
             run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], env=self.env)
         else:
             desktops.set_root_colour(self.name, self.size, BACKGROUND)
+        # Just inside the work area, clear of a taskbar at the top; on several monitors IceWM's
+        # work area need not lie on the primary one.
+        top = self.primary.y if self.layout.monitors else self.workarea[1]
         wait_for(
-            lambda: self.screenshot().pixel(self.primary.x + self.primary.width // 2, self.primary.y)
-            == BACKGROUND,
+            lambda: self.screenshot().pixel(self.primary.x + self.primary.width // 2, top) == BACKGROUND,
             what="the desktop's background colour",
         )
 
