@@ -24,21 +24,30 @@ std::optional<Desktop>& known() {
 
 int randrEvents = -1;  // the extension's first event code; -1 without it
 
-// Up to `count` 32-bit values of a CARDINAL property.
-int cardinals(::Window window, Atom property, long offset, long count, long* values) {
-  Atom type = 0;
+// Up to `count` 32-bit values of a property of the type, from `offset` on.
+std::vector<long> values32(::Window window, Atom property, Atom type, long offset, long count) {
+  Atom got = 0;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  const int got = XGetWindowProperty(display(), window, property, offset, count, 0, XA_CARDINAL,
-                                     &type, &format, &items, &after, &data);
-  int n = 0;
-  if (got == 0 && data != nullptr && type == XA_CARDINAL && format == 32) {
+  std::vector<long> values;
+  if (XGetWindowProperty(display(), window, property, offset, count, 0, type, &got, &format, &items,
+                         &after, &data) == 0 &&
+      data != nullptr && got == type && format == 32) {
     const auto* longs = reinterpret_cast<const long*>(data);  // format 32 comes as longs
-    for (; n < static_cast<int>(items) && n < count; ++n) values[n] = longs[n];
+    values.assign(longs, longs + std::min<unsigned long>(items, count));
   }
   if (data != nullptr) XFree(data);
-  return n;
+  return values;
+}
+
+// Exactly N values of a CARDINAL property into `out`; whether there were that many.
+template <std::size_t N>
+bool cardinals(::Window window, Atom property, long offset, long (&out)[N]) {
+  const std::vector<long> values = values32(window, property, XA_CARDINAL, offset, N);
+  if (values.size() != N) return false;
+  std::copy(values.begin(), values.end(), out);
+  return true;
 }
 
 // From now on the desktop's changes come as events: root properties and RandR's screen changes.
@@ -72,10 +81,10 @@ std::vector<Monitor> monitors() {
 
 std::optional<RECT> netWorkArea() {
   Connection& c = connection();
-  long desktop = 0;
-  if (cardinals(c.root, c.atoms.netCurrentDesktop, 0, 1, &desktop) != 1) desktop = 0;
+  long desktop[1] = {0};
+  if (!cardinals(c.root, c.atoms.netCurrentDesktop, 0, desktop)) desktop[0] = 0;
   long area[4];
-  if (desktop < 0 || cardinals(c.root, c.atoms.netWorkArea, desktop * 4, 4, area) != 4)
+  if (desktop[0] < 0 || !cardinals(c.root, c.atoms.netWorkArea, desktop[0] * 4, area))
     return std::nullopt;
   return RECT{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]),
               static_cast<LONG>(area[0] + area[2]), static_cast<LONG>(area[1] + area[3])};
@@ -84,11 +93,10 @@ std::optional<RECT> netWorkArea() {
 std::vector<Reservation> strutOf(::Window window, const RECT& box, const RECT& screen) {
   Connection& c = connection();
   long partial[12];
-  if (cardinals(window, c.atoms.netWmStrutPartial, 0, 12, partial) == 12)
+  if (cardinals(window, c.atoms.netWmStrutPartial, 0, partial))
     return partialStrutReservations(partial, screen);
   long plain[4];
-  if (cardinals(window, c.atoms.netWmStrut, 0, 4, plain) == 4)
-    return plainStrutReservations(plain, box);
+  if (cardinals(window, c.atoms.netWmStrut, 0, plain)) return plainStrutReservations(plain, box);
   return {};
 }
 
@@ -118,21 +126,9 @@ Strut strutWithin(::Window window, int originX, int originY, int depth, const RE
 }
 
 // The windows the window manager manages, as it lists them.
-std::vector<::Window> clientList() {
+std::vector<long> clientList() {
   Connection& c = connection();
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<::Window> clients;
-  if (XGetWindowProperty(c.display, c.root, c.atoms.netClientList, 0, 4096, 0, XA_WINDOW, &type,
-                         &format, &items, &after, &data) == 0 &&
-      data != nullptr && type == XA_WINDOW && format == 32) {
-    const auto* longs = reinterpret_cast<const long*>(data);
-    clients.assign(longs, longs + items);
-  }
-  if (data != nullptr) XFree(data);
-  return clients;
+  return values32(c.root, c.atoms.netClientList, XA_WINDOW, 0, 4096);
 }
 
 bool intersects(const RECT& a, const RECT& b) {
@@ -156,7 +152,7 @@ Desktop read() {
   ::Window rootReturn = 0, parent = 0;
   ::Window* children = nullptr;
   unsigned count = 0;
-  const std::vector<::Window> clients = clientList();
+  const std::vector<long> clients = clientList();
   if (XQueryTree(c.display, c.root, &rootReturn, &parent, &children, &count)) {
     for (unsigned i = 0; i < count; ++i) {  // bottom first
       if (isOwnWindow(children[i])) continue;
@@ -167,7 +163,8 @@ Desktop read() {
       if (!XGetWindowAttributes(c.display, children[i], &top)) continue;
       const RECT box{top.x, top.y, top.x + top.width + 2 * top.border_width,
                      top.y + top.height + 2 * top.border_width};
-      const bool managed = std::find(clients.begin(), clients.end(), strut.holder) != clients.end();
+      const bool managed = std::find(clients.begin(), clients.end(),
+                                     static_cast<long>(strut.holder)) != clients.end();
       if (intersects(box, desktop.monitor)) desktop.panels.push_back({children[i], managed, box});
     }
   }
