@@ -295,7 +295,8 @@ class Display:
 
     def tree(self):
         """Every window below the root, with absolute positions."""
-        text = run(["xwininfo", "-root", "-tree"], env=self.env)
+        # A window that goes while xwininfo walks the tree fails the walk: it is walked again.
+        text = wait_for(self._tree_text, what="xwininfo to walk the window tree")
         windows = []
         for line in text.splitlines():
             match = TREE_LINE.match(line)
@@ -306,6 +307,12 @@ class Display:
                             int(w), int(h), int(x), int(y))
                 )
         return windows
+
+    def _tree_text(self):
+        try:
+            return run(["xwininfo", "-root", "-tree"], env=self.env)
+        except subprocess.CalledProcessError:
+            return None
 
     def look(self, window):
         """The window as it is now, with its map state and override-redirect flag.
