@@ -4,7 +4,7 @@
 
 namespace tk::x11 {
 
-void standBelowPanel(::Window window) {
+void placeInStackingOrder(::Window window) {
   Display* d = display();
   for (const Panel& panel : panelsOnPrimaryMonitor()) {
     if (panel.managed) continue;

@@ -10,6 +10,6 @@ namespace tk::x11 {
 // is stacked by the window manager among its own windows, and a window of ours put among them
 // is buried under the desktop's window at the next restack: there, and without a panel, the
 // window goes on top, and what stands below the ground line is cut from its shape.
-void standBelowPanel(::Window window);
+void placeInStackingOrder(::Window window);
 
 }  // namespace tk::x11

@@ -172,8 +172,8 @@ void FormWindow::map() {
   if (framed()) {
     XMapRaised(display(), xid_);
   } else {
-    // On top of the program's other windows, and below the panel, as on Windows.
-    standBelowPanel(xid_);
+    // Above the program's other windows; below a panel where one stacks itself (stacking.h).
+    placeInStackingOrder(xid_);
     XMapWindow(display(), xid_);
   }
 }
