@@ -15,10 +15,12 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
 # The sets a package belongs to, a colon, the packages, and what they are for. The test set
-# takes every line.
+# takes every line. The packages of a line marked "lean" come without what they recommend: the
+# desktops' recommendations triple what they take.
 table='
 native windows:  cmake ninja-build g++                          # building either program
 native:          pkg-config libx11-dev libxext-dev libxft-dev   # build/x11/PKTN
+native:          libxrandr-dev                                  #   its monitors
 native:          libfontconfig-dev libfreetype-dev              #   its text, through Xft
 native windows:  fonts-ipafont                                  # Japanese glyphs of both programs
 native:          fonts-liberation2                              # the Latin faces of build/x11/PKTN
@@ -35,6 +37,9 @@ package:         cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxft-
 package:         libfontconfig-dev libfreetype-dev g++-mingw-w64-x86-64
 package:         dpkg-dev python3                               # dependencies of the .deb; the zip
 test:            desktop-file-utils                             # checks the desktop entry of the .deb
+test:            openbox                                        # other desktops for the end-to-end
+test lean:       dbus-daemon dbus-bin xfwm4 xfce4-panel         #   tests of build/x11/PKTN: window
+test lean:       kwin-x11 plasma-workspace plasma-desktop       #   managers and their panels
 '
 
 mode=install
@@ -54,6 +59,7 @@ for set in "$@"; do
 done
 
 packages=()
+lean=()
 while IFS= read -r line; do
   line="${line%%#*}"
   [[ "$line" == *:* ]] || continue
@@ -62,6 +68,7 @@ while IFS= read -r line; do
     if [[ "$sets" == *" $set "* ]]; then
       for package in ${line#*:}; do
         [[ " ${packages[*]} " == *" $package "* ]] || packages+=("$package")
+        [[ "$sets" != *" lean "* ]] || lean+=("$package")
       done
       break
     fi
@@ -98,4 +105,10 @@ echo "== installing ${missing[*]}"
 # Another apt-get on the machine (an upgrade, a second install) holds the lock for a while.
 lock_wait=(-o DPkg::Lock::Timeout=600)
 "${sudo[@]}" apt-get "${lock_wait[@]}" update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -q "${missing[@]}"
+full=() bare=()
+for package in "${missing[@]}"; do
+  if [[ " ${lean[*]} " == *" $package "* ]]; then bare+=("$package"); else full+=("$package"); fi
+done
+install=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -q)
+[[ ${#full[@]} -eq 0 ]] || "${install[@]}" "${full[@]}"
+[[ ${#bare[@]} -eq 0 ]] || "${install[@]}" --no-install-recommends "${bare[@]}"

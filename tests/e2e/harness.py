@@ -43,7 +43,7 @@ from checks import TIMINGS, CheckFailed, check, log, wait_for  # noqa: F401
 from pictures import Image, Picture  # noqa: F401
 from processes import Processes
 from wineprefix import REPO, base_prefix, stop_wine, wine_env
-from xdisplay import Display
+from xdisplay import ONE_MONITOR, Display, Layout, Monitor  # noqa: F401
 
 # Starts of Wine and the program, each time Wine has taken the work area without the taskbar.
 WORK_AREA_ATTEMPTS = 3
@@ -71,14 +71,15 @@ def twips_to_pixels(twips, dpi):
 class Game:
     """One run of the program on its own display, prefix and directory."""
 
-    def __init__(self, options, dpi=96, taskbar_at_top=False, launcher=()):
+    def __init__(self, options, dpi=96, taskbar_at_top=False, layout=ONE_MONITOR, launcher=()):
         self.options = options
         # What the native program is started through (say prlimit with its limits).
         self.launcher = list(launcher)
         # The screen's logical dots per inch as Wine gives them to the program (the prefix's
-        # LogPixels), and where IceWM's taskbar stands.
+        # LogPixels), where IceWM's taskbar stands, and the monitors.
         self.dpi = dpi
         self.taskbar_at_top = taskbar_at_top
+        self.layout = layout
         self.window_sizes = window_sizes(dpi)
         self.processes = Processes()
         self.workdir = Path(tempfile.mkdtemp(prefix="pktn-e2e-"))
@@ -89,8 +90,8 @@ class Game:
     @classmethod
     def start(cls, options=None, args=(), **screen):
         """Starts the program given by --exe (or options.exe) with extra arguments, on a screen
-        of dpi=96 and taskbar_at_top=False unless given; the native program through a
-        launcher=[command, ...] if one is given."""
+        of dpi=96, taskbar_at_top=False and layout=ONE_MONITOR unless given; the native program
+        through a launcher=[command, ...] if one is given."""
         options = options or command_line_options()
         if cls is Game and is_native(options.exe):
             cls = NativeGame
@@ -108,7 +109,7 @@ class Game:
         with TIMINGS.measure("prefix copy"):
             subprocess.run(["cp", "-a", str(base), str(self.prefix)], check=True, timeout=300)
         with TIMINGS.measure("Xvfb and IceWM start"):
-            self.display = Display(self.workdir, self.processes, self.taskbar_at_top)
+            self.display = Display(self.workdir, self.processes, self.taskbar_at_top, self.layout)
         if self.dpi != 96:
             self._set_dpi()
         self.baseline = self.wait_stable()
@@ -177,9 +178,13 @@ class Game:
 
     @property
     def ground_y(self):
-        """The ground line: the work area's bottom, the taskbar's top edge."""
-        x, y, w, h = self.display.workarea
-        return y + h
+        """The ground line: the taskbar's top edge on the primary monitor."""
+        return self.display.ground_y
+
+    @property
+    def origin(self):
+        """Where the game's own (0, 0) is on the screen: the primary monitor's top-left corner."""
+        return (self.display.primary.x, self.display.primary.y)
 
     def running(self):
         return self.process is not None and self.process.poll() is None
@@ -287,6 +292,8 @@ class Game:
         if self.prefix.exists():
             stop_wine(self.prefix)
         self.processes.stop_all()
+        if self.display is not None:
+            self.display.stop_desktop()
         if self.options.keep:
             log(f"kept {self.workdir}")
         else:
@@ -300,7 +307,7 @@ class NativeGame(Game):
 
     def _start(self, args):
         with TIMINGS.measure("Xvfb and IceWM start"):
-            self.display = Display(self.workdir, self.processes, self.taskbar_at_top)
+            self.display = Display(self.workdir, self.processes, self.taskbar_at_top, self.layout)
         if self.dpi != 96:
             # The native program's dpi is the desktop's Xft.dpi resource.
             subprocess.run(

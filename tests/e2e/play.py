@@ -167,13 +167,14 @@ def geometry(window):
     return None if window is None else (window.x, window.y, window.width, window.height)
 
 
-def launch(game, bubble, at_least=1, jumper_in_sight=True):
+def launch(game, bubble, at_least=1, jumper_in_sight=True, while_waiting=None):
     """Starts an attempt with a click on the bubble's text and stops the gauge with a
     second one once it has been seen at least `at_least` pixels wide (a wide gauge makes a
     long hop and slide; the gauge moves on a little before the click arrives). Returns as
     soon as the bubble shows the launch: the hop is just beginning. Below a ground line on the
     screen's bottom the waiting jumper is out of sight (Wine maps no window wholly off the
-    screen): then jumper_in_sight=False."""
+    screen): then jumper_in_sight=False. `while_waiting(shot)`, when given, looks at the
+    screen while the gauge runs, before the second click."""
     before = bubble.text(bubble.shot())
     bubble.press()
     # The gauge runs once the jumper waits behind the taskbar and the bar changes width.
@@ -189,6 +190,8 @@ def launch(game, bubble, at_least=1, jumper_in_sight=True):
     shot = wait_for(gauge_runs, what="the gauge to run after a click on the bubble's text")
     running_text = bubble.text(shot)
     check(running_text != before, "the bubble's text did not change when the gauge started")
+    if while_waiting:
+        while_waiting(shot)
     return stop_gauge(bubble, running_text)
 
 
@@ -284,12 +287,14 @@ def check_end(game, name, attempt):
     """Checks that the jumper stands in its final pose where the rules end its walk, or
     has slid off the landing board and sunk behind the taskbar; returns the outcome."""
     jumper, board = attempt.jumper, attempt.board
-    expected = outcome(attempt.gauge, board.x, board.width)
+    # The rules count from the game's origin, the primary monitor's left edge.
+    left = game.origin[0]
+    expected = outcome(attempt.gauge, board.x - left, board.width)
     said = f"{name} (gauge {attempt.gauge} pixels, landing board at x={board.x})"
     if expected.stands:
         check(
-            (jumper.x, jumper.bottom) == (expected.x, game.ground_y),
-            f"{said}: the jumper should end standing at x={expected.x} on the taskbar's top edge "
+            (jumper.x, jumper.bottom) == (left + expected.x, game.ground_y),
+            f"{said}: the jumper should end standing at x={left + expected.x} on the taskbar's top edge "
             f"y={game.ground_y}; it ends at {jumper}",
         )
         shown = attempt.shot

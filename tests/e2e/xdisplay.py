@@ -1,12 +1,15 @@
-"""A private X display: Xvfb with IceWM and its taskbar, window facts, screenshots."""
+"""A private X display: Xvfb with IceWM and its taskbar (or another desktop, see desktops.py),
+window facts, screenshots."""
 
 import os
 import re
 import select
 import subprocess
 import time
+from dataclasses import dataclass
 from pathlib import Path
 
+import desktops
 from checks import CheckFailed, check, log, wait_for, DEFAULT_TIMEOUT
 from pictures import Image
 from processes import run
@@ -34,13 +37,8 @@ SERVER_ATTEMPTS = 3
 ICEWM_ENDED = "IceWM ended"
 
 
-class XWindow:
-    """An X window as the X server reports it: absolute position and size in pixels."""
-
-    def __init__(self, xid, name, wm_class, width, height, x, y):
-        self.id, self.name, self.wm_class = xid, name, wm_class
-        self.width, self.height, self.x, self.y = width, height, x, y
-        self.viewable = self.override_redirect = None  # known once looked at
+class Box:
+    """A rectangle of the screen with x, y, width and height in pixels."""
 
     @property
     def right(self):
@@ -52,6 +50,52 @@ class XWindow:
 
     def contains(self, x, y):
         return self.x <= x < self.right and self.y <= y < self.bottom
+
+
+@dataclass(frozen=True)
+class Monitor(Box):
+    """A monitor of RandR's (`xrandr --setmonitor`): a rectangle of the X screen."""
+
+    name: str
+    x: int
+    y: int
+    width: int
+    height: int
+    primary: bool = False
+
+    def setmonitor_args(self):
+        # The X server's own output goes to the primary monitor, which replaces the monitor
+        # it would make of it by itself; a leading "*" marks the primary one.
+        name = ("*" if self.primary else "") + self.name
+        outputs = "screen" if self.primary else "none"
+        mm = lambda pixels: pixels * 254 // 960  # noqa: E731  at 96 dpi
+        geometry = f"{self.width}/{mm(self.width)}x{self.height}/{mm(self.height)}+{self.x}+{self.y}"
+        return ["--setmonitor", name, geometry, outputs]
+
+
+@dataclass(frozen=True)
+class Layout:
+    """The X screen's size and the monitors on it; none: the screen is one monitor."""
+
+    size: tuple = SCREEN
+    monitors: tuple = ()
+
+    @property
+    def primary(self):
+        primary = [m for m in self.monitors if m.primary]
+        return primary[0] if primary else Monitor("screen", 0, 0, *self.size, primary=True)
+
+
+ONE_MONITOR = Layout()
+
+
+class XWindow(Box):
+    """An X window as the X server reports it: absolute position and size in pixels."""
+
+    def __init__(self, xid, name, wm_class, width, height, x, y):
+        self.id, self.name, self.wm_class = xid, name, wm_class
+        self.width, self.height, self.x, self.y = width, height, x, y
+        self.viewable = self.override_redirect = None  # known once looked at
 
     def __repr__(self):
         return f"<{self.id} {self.name!r} {self.width}x{self.height}+{self.x}+{self.y}>"
@@ -66,11 +110,21 @@ class Display:
     """A private Xvfb screen with IceWM and its taskbar at the bottom (or at the top), of
     SCREEN's size unless told; server_args go to Xvfb."""
 
-    def __init__(self, workdir, processes, taskbar_at_top=False, size=SCREEN, server_args=()):
+    def __init__(
+        self, workdir, processes, taskbar_at_top=False, layout=ONE_MONITOR, desktop=None, size=None,
+        server_args=(),
+    ):
         self.processes = processes
-        self.size = size
         self.server_args = list(server_args)
         self.workdir = Path(workdir)
+        self.layout = layout if size is None else Layout(size=size)
+        self.size = self.layout.size
+        self.primary = self.layout.primary
+        self.taskbar_at_top = taskbar_at_top
+        self.desktop = desktop or desktops.desktop_name()
+        if self.desktop != "icewm":
+            self._start_desktop()
+            return
         self.config = self.workdir / "icewm"
         self.config.mkdir()
         self._write_preferences(taskbar_at_top)
@@ -90,10 +144,46 @@ class Display:
         else:
             raise CheckFailed(f"IceWM ended as it started on {SERVER_ATTEMPTS} X servers")
         self.taskbar = wait_for(self._taskbar, what="IceWM's taskbar to be mapped")
+        self._set_background()
+
+    def _start_desktop(self):
+        """Another desktop than IceWM (see desktops.py), its panel at the bottom."""
+        for attempt in range(1, SERVER_ATTEMPTS + 1):
+            self._start_server()
+            self.desktop_process = desktops.start(self.desktop, self.env, self.workdir, self.processes)
+            try:
+                self.workarea = desktops.wait_ready(self.desktop, self)
+                break
+            except CheckFailed as failure:
+                # Now and then Plasma's shell gives up as it starts, its activity manager not
+                # up yet on the new session bus.
+                log(f"{failure}: starting another X server ({attempt} of {SERVER_ATTEMPTS})")
+                self.processes.stop(self.desktop_process)
+                self.processes.stop(self.xvfb)
+                self.stop_desktop()
+        else:
+            raise CheckFailed(f"{self.desktop} did not start on {SERVER_ATTEMPTS} X servers")
+        self.taskbar = desktops.panel_window(self.desktop, self)
+        # Plasma's desktop window covers the root window with a picture of its own.
+        if self.desktop != "plasma":
+            self._set_background()
+
+    def stop_desktop(self):
+        """What the desktop's session bus left running once its processes were stopped."""
+        if self.desktop != "icewm":
+            desktops.stop_leftovers(self.workdir)
+
+    def _set_background(self):
         # IceWM clears the root window as it starts; the colour goes on afterwards.
-        run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], env=self.env)
+        if self.desktop == "icewm":
+            run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], env=self.env)
+        else:
+            desktops.set_root_colour(self.name, self.size, BACKGROUND)
+        # Just inside the work area, clear of a taskbar at the top; on several monitors IceWM's
+        # work area need not lie on the primary one.
+        top = self.primary.y if self.layout.monitors else self.workarea[1]
         wait_for(
-            lambda: self.screenshot().pixel(self.size[0] // 2, self.workarea[1]) == BACKGROUND,
+            lambda: self.screenshot().pixel(self.primary.x + self.primary.width // 2, top) == BACKGROUND,
             what="the desktop's background colour",
         )
 
@@ -137,6 +227,9 @@ class Display:
                     "-dpi",
                     "96",
                     *self.server_args,
+                    # The monitors set below would go with the reset that follows the last
+                    # client's leaving, before the window manager comes.
+                    *(["-noreset"] if self.layout.monitors else []),
                 ],
                 env=dict(os.environ),
                 log_path=self.workdir / "xvfb.log",
@@ -151,6 +244,28 @@ class Display:
             os.close(read_end)
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("XAUTHORITY", None)
+        if self.layout.monitors:
+            wait_for(self._set_monitors, what=f"the monitors {self.layout.monitors}")
+
+    def _set_monitors(self):
+        for monitor in self.layout.monitors:
+            try:
+                run(["xrandr", *monitor.setmonitor_args()], env=self.env)
+            except subprocess.CalledProcessError:
+                return False
+        return self.monitors() == sorted(self.layout.monitors, key=lambda m: m.name)
+
+    def monitors(self):
+        """RandR's monitors as `xrandr --listmonitors` gives them, by name."""
+        text = run(["xrandr", "--listmonitors"], env=self.env)
+        found = []
+        for line in text.splitlines()[1:]:
+            # " 0: *right 1024/270x768/203+1024+0  screen"
+            match = re.match(r"\s*\d+: \+?(\*?)(\S+) (\d+)/\d+x(\d+)/\d+\+(\d+)\+(\d+)", line)
+            if match:
+                primary, name, w, h, x, y = match.groups()
+                found.append(Monitor(name, int(x), int(y), int(w), int(h), primary == "*"))
+        return sorted(found, key=lambda m: m.name)
 
     def _read_display_number(self, fd):
         deadline = time.monotonic() + DEFAULT_TIMEOUT
@@ -170,16 +285,28 @@ class Display:
         if len(values) >= 4:
             x, y, w, h = values[:4]
             # IceWM publishes the full screen first and the reduced area once its taskbar is up.
+            if self.layout.monitors:
+                # Its one work area need not say so on several monitors.
+                return (x, y, w, h) if self._taskbar() else None
             if (y > 0) if self.taskbar_at_top else (y + h < self.size[1]):
                 return (x, y, w, h)
         return None
 
     def _taskbar(self):
         for window in self.tree():
-            edge = window.y == 0 if self.taskbar_at_top else window.bottom == self.size[1]
-            if window.wm_class == '"icewm" "TaskBar"' and edge:
+            edge = window.y == self.primary.y if self.taskbar_at_top else window.bottom == self.primary.bottom
+            on_primary = window.x == self.primary.x and window.right == self.primary.right
+            if window.wm_class == '"icewm" "TaskBar"' and edge and on_primary:
                 return window
         return None
+
+    @property
+    def ground_y(self):
+        """The taskbar's top edge, or with the taskbar at the top, the primary monitor's bottom."""
+        if self.layout.monitors:
+            return self.primary.bottom if self.taskbar_at_top else self.taskbar.y
+        x, y, w, h = self.workarea
+        return y + h
 
     def root_property(self, name):
         """Integer values of a CARDINAL or WINDOW property of the root window."""
@@ -193,7 +320,8 @@ class Display:
 
     def tree(self):
         """Every window below the root, with absolute positions."""
-        text = run(["xwininfo", "-root", "-tree"], env=self.env)
+        # A window that goes while xwininfo walks the tree fails the walk: it is walked again.
+        text = wait_for(self._tree_text, what="xwininfo to walk the window tree")
         windows = []
         for line in text.splitlines():
             match = TREE_LINE.match(line)
@@ -204,6 +332,12 @@ class Display:
                             int(w), int(h), int(x), int(y))
                 )
         return windows
+
+    def _tree_text(self):
+        try:
+            return run(["xwininfo", "-root", "-tree"], env=self.env)
+        except subprocess.CalledProcessError:
+            return None
 
     def look(self, window):
         """The window as it is now, with its map state and override-redirect flag.

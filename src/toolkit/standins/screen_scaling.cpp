@@ -25,11 +25,12 @@ RECT ScreenScaling::fromScreen(const RECT& screen) const {
           floorDiv(screen.right - originX, scale), floorDiv(screen.bottom - originY, scale)};
 }
 
-ScreenScaling scalingFor(int dpi, const RECT& screenWorkArea) {
+ScreenScaling scalingFor(int dpi, const RECT& screenWorkArea, POINT corner) {
   ScreenScaling s;
   s.scale = scaleForDpi(dpi);
-  s.originX = screenWorkArea.left - floorDiv(screenWorkArea.left, s.scale) * s.scale;
-  s.originY = screenWorkArea.bottom - floorDiv(screenWorkArea.bottom, s.scale) * s.scale;
+  const int left = screenWorkArea.left - corner.x, bottom = screenWorkArea.bottom - corner.y;
+  s.originX = corner.x + left - floorDiv(left, s.scale) * s.scale;
+  s.originY = corner.y + bottom - floorDiv(bottom, s.scale) * s.scale;
   return s;
 }
 

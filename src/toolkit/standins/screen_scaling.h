@@ -16,7 +16,8 @@ int scaleForDpi(int dpi);
 
 struct ScreenScaling {
   int scale = 1;
-  // The screen pixel on which the game's pixel (0, 0) lies; each less than the scale.
+  // The screen pixel on which the game's pixel (0, 0) lies: less than the scale from the game's
+  // corner on the screen.
   int originX = 0, originY = 0;
 
   int toScreenX(int x) const { return x * scale + originX; }
@@ -25,8 +26,9 @@ struct ScreenScaling {
   RECT fromScreen(const RECT& screen) const;
 };
 
-// The scaling at which the screen's work area has its left and bottom edges on game pixels.
-ScreenScaling scalingFor(int dpi, const RECT& screenWorkArea);
+// The scaling at which the screen's work area has its left and bottom edges on game pixels, the
+// game's positions counted from `corner` of the screen (the primary monitor's top-left).
+ScreenScaling scalingFor(int dpi, const RECT& screenWorkArea, POINT corner = {0, 0});
 
 // The rectangles of a shape (window pixels of the game, y-x banded) as the screen shows them:
 // each pixel S x S, and nothing from row `rowsShown` of the screen's pixels down.

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -24,7 +25,7 @@ namespace tk::x11 {
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWorkArea, netCurrentDesktop, netWmPid, netWmName, utf8String,
       netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateSkipTaskbar, netWmStateModal,
-      netWmIcon, netFrameExtents;
+      netWmIcon, netFrameExtents, netWmStrut, netWmStrutPartial, netClientList, netActiveWindow;
 };
 
 struct Connection {

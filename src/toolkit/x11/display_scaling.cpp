@@ -64,7 +64,7 @@ int groundLine() {
 
 RECT refreshWorkArea() {
   const RECT area = workArea();
-  const standin::ScreenScaling now = standin::scalingFor(screenDpi(), area);
+  const standin::ScreenScaling now = standin::scalingFor(screenDpi(), area, gameOrigin());
   const bool moved = state() && (state()->workArea.bottom != area.bottom ||
                                  state()->scaling.originX != now.originX ||
                                  state()->scaling.originY != now.originY);
@@ -88,11 +88,12 @@ float twipsPerPixelY() {
 
 }  // namespace tk
 
+// As on Windows, the screen is the primary monitor, and positions count from its corner.
 int standin::screenWidth() {
-  return tk::x11::scaling().fromScreen(tk::x11::screenRect()).right;
+  return tk::x11::scaling().fromScreen(tk::x11::primaryMonitorRect()).right;
 }
 int standin::screenHeight() {
-  return tk::x11::scaling().fromScreen(tk::x11::screenRect()).bottom;
+  return tk::x11::scaling().fromScreen(tk::x11::primaryMonitorRect()).bottom;
 }
 RECT standin::workArea() {
   const RECT area = tk::x11::refreshWorkArea();

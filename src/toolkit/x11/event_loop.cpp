@@ -12,6 +12,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/forms_internal.h"
 #include "toolkit/tick_trace.h"
+#include "toolkit/x11/screen.h"
 #include "toolkit/x11/session_end.h"
 #include "toolkit/x11/timers.h"
 #include "toolkit/x11/window.h"
@@ -30,6 +31,7 @@ bool nextEvent(XEvent& event, bool runTicks) {
     paintPendingWindows();
     if (XPending(d) > 0) {  // flushes the requests waiting in the buffer
       XNextEvent(d, &event);
+      if (takeDesktopEvent(event)) continue;
       return true;
     }
     flushTimerTrace();
@@ -57,6 +59,7 @@ bool nextEvent(XEvent& event, bool runTicks) {
 }
 
 void dispatchEvent(const XEvent& event) {
+  if (takeDesktopEvent(event)) return;
   if (FormWindow* window = windowOf(event.xany.window)) window->handle(event);
 }
 

@@ -16,8 +16,8 @@ namespace tk::x11 {
 
 namespace {
 
-std::vector<const Form*>& modalForms() {
-  static auto* forms = new std::vector<const Form*>;
+std::vector<Form*>& modalForms() {
+  static auto* forms = new std::vector<Form*>;
   return *forms;
 }
 
@@ -27,7 +27,27 @@ bool acceptsInput(const Form& form) {
   return modalForms().empty() || modalForms().back() == &form;
 }
 
-ModalScope::ModalScope(const Form& form) {
+void bringModalFormForward() {
+  if (modalForms().empty()) return;
+  Form& form = *modalForms().back();
+  if (!form.hasNative()) return;
+  const auto& window = static_cast<const FormWindow&>(form.native());
+  if (window.xid() == 0) return;
+  Connection& c = connection();
+  // Mapped again, a minimised window is given back by the window manager; then it is asked to
+  // make it the active window, as a program does for its own window (source 1).
+  XMapRaised(c.display, window.xid());
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window.xid();
+  message.xclient.message_type = c.atoms.netActiveWindow;
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = 1;
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(c.display, c.root, 0, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+}
+
+ModalScope::ModalScope(Form& form) {
   modalForms().push_back(&form);
 }
 

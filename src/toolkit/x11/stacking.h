@@ -1,13 +1,15 @@
-// Where the game's borderless windows stand among the desktop's: directly below its panel, and
-// so above every ordinary window, as they stand below the taskbar on Windows.
+// Where a borderless window of the game stands among the desktop's windows when it is mapped.
 #pragma once
 
 #include "toolkit/x11/connection.h"
 
 namespace tk::x11 {
 
-// Restacks the window directly below the lowest panel: a mapped top-level window of another
-// program that lies on the screen outside the work area. Without a panel, on top of all.
-void standBelowPanel(::Window window);
+// Directly below the lowest panel on the primary monitor that stacks itself (IceWM's taskbar),
+// so that the panel covers what it covers on Windows. A panel of the window manager's clients
+// is stacked by the window manager among its own windows, and a window of ours put among them
+// is buried under the desktop's window at the next restack: there, and without a panel, the
+// window goes on top, and what stands below the ground line is cut from its shape.
+void placeInStackingOrder(::Window window);
 
 }  // namespace tk::x11

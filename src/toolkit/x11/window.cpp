@@ -16,6 +16,7 @@
 #include "toolkit/x11/modal.h"
 #include "toolkit/x11/pixel_upload.h"
 #include "toolkit/x11/popup_menu.h"
+#include "toolkit/x11/screen.h"
 #include "toolkit/x11/session_end.h"
 #include "toolkit/x11/stacking.h"
 #include "toolkit/x11/window_properties.h"
@@ -186,8 +187,8 @@ void FormWindow::map() {
   if (framed()) {
     XMapRaised(display(), xid_);
   } else {
-    // On top of the program's other windows, and below the panel, as on Windows.
-    standBelowPanel(xid_);
+    // Above the program's other windows; below a panel where one stacks itself (stacking.h).
+    placeInStackingOrder(xid_);
     XMapWindow(display(), xid_);
   }
 }
@@ -311,7 +312,10 @@ void FormWindow::handle(const XEvent& event) {
       return;
     }
     case ButtonPress: {
-      if (!acceptsInput(form_)) return;
+      if (!acceptsInput(form_)) {
+        bringModalFormForward();
+        return;
+      }
       const auto button = buttonOf(event.xbutton.button);
       if (!button) return;
       const int x = event.xbutton.x / scale_, y = event.xbutton.y / scale_;

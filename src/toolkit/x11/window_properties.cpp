@@ -33,7 +33,14 @@ std::vector<long> iconCardinals(int iconId) {
 
 void setTitle(::Window window, const std::string& utf8) {
   Connection& c = connection();
-  XStoreName(c.display, window, utf8.c_str());
+  // WM_NAME in an encoding X defines for it: Latin-1 as STRING where the text has no other
+  // letters, else COMPOUND_TEXT, which window managers and tools that read no UTF-8 show right.
+  char* list[] = {const_cast<char*>(utf8.c_str())};
+  XTextProperty name{};
+  if (Xutf8TextListToTextProperty(c.display, list, 1, XStdICCTextStyle, &name) >= 0) {
+    XSetWMName(c.display, window, &name);
+    XFree(name.value);
+  }
   XChangeProperty(c.display, window, c.atoms.netWmName, c.atoms.utf8String, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(utf8.data()),
                   static_cast<int>(utf8.size()));

@@ -12,7 +12,7 @@ namespace tk::x11 {
 void describeWindow(::Window window, const FormDesign& design, int width, int height);
 // A framed window keeps the size the program gives it.
 void fixFramedSize(::Window window, int width, int height);
-// Sets the window's title (WM_NAME and _NET_WM_NAME, UTF-8).
+// Sets the window's title (_NET_WM_NAME in UTF-8, WM_NAME in Latin-1 or compound text).
 void setTitle(::Window window, const std::string& utf8);
 
 }  // namespace tk::x11

@@ -1,0 +1,223 @@
+// What the game stands on, as the X server's monitors and the desktop's panels say: read when
+// first asked for and again after the desktop tells of a change, so that the many questions of
+// a hop cost no round trip to the server.
+#include <algorithm>
+#include <optional>
+
+#include "toolkit/x11/screen.h"
+#include "toolkit/x11/window.h"
+
+namespace tk::x11 {
+
+namespace {
+
+struct Desktop {
+  RECT monitor{};
+  RECT standing{};
+  std::vector<Panel> panels;  // on the monitor
+};
+
+std::optional<Desktop>& known() {
+  static std::optional<Desktop> desktop;
+  return desktop;
+}
+
+int randrEvents = -1;  // the extension's first event code; -1 without it
+
+// Up to `count` 32-bit values of a property of the type, from `offset` on.
+std::vector<long> values32(::Window window, Atom property, Atom type, long offset, long count) {
+  Atom got = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(display(), window, property, offset, count, 0, type, &got, &format, &items,
+                         &after, &data) == 0 &&
+      data != nullptr && got == type && format == 32) {
+    const auto* longs = reinterpret_cast<const long*>(data);  // format 32 comes as longs
+    values.assign(longs, longs + std::min<unsigned long>(items, count));
+  }
+  if (data != nullptr) XFree(data);
+  return values;
+}
+
+// Exactly N values of a CARDINAL property into `out`; whether there were that many.
+template <std::size_t N>
+bool cardinals(::Window window, Atom property, long offset, long (&out)[N]) {
+  const std::vector<long> values = values32(window, property, XA_CARDINAL, offset, N);
+  if (values.size() != N) return false;
+  std::copy(values.begin(), values.end(), out);
+  return true;
+}
+
+// From now on the desktop's changes come as events: root properties and RandR's screen changes.
+void watchDesktop() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  Connection& c = connection();
+  XSelectInput(c.display, c.root, PropertyChangeMask);
+  int errors = 0;
+  if (XRRQueryExtension(c.display, &randrEvents, &errors))
+    XRRSelectInput(c.display, c.root, RRScreenChangeNotifyMask);
+  else
+    randrEvents = -1;
+}
+
+std::vector<Monitor> monitors() {
+  if (randrEvents < 0) return {};
+  Display* d = display();
+  int major = 0, minor = 0;
+  if (!XRRQueryVersion(d, &major, &minor) || major * 100 + minor < 105) return {};
+  int count = 0;
+  XRRMonitorInfo* info = XRRGetMonitors(d, connection().root, 1, &count);
+  std::vector<Monitor> found;
+  for (int i = 0; i < count; ++i)
+    found.push_back({{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height},
+                     info[i].primary != 0});
+  if (info != nullptr) XRRFreeMonitors(info);
+  return found;
+}
+
+std::optional<RECT> netWorkArea() {
+  Connection& c = connection();
+  long desktop[1] = {0};
+  if (!cardinals(c.root, c.atoms.netCurrentDesktop, 0, desktop)) desktop[0] = 0;
+  long area[4];
+  if (desktop[0] < 0 || !cardinals(c.root, c.atoms.netWorkArea, desktop[0] * 4, area))
+    return std::nullopt;
+  return RECT{static_cast<LONG>(area[0]), static_cast<LONG>(area[1]),
+              static_cast<LONG>(area[0] + area[2]), static_cast<LONG>(area[1] + area[3])};
+}
+
+std::vector<Reservation> strutOf(::Window window, const RECT& box, const RECT& screen) {
+  Connection& c = connection();
+  long partial[12];
+  if (cardinals(window, c.atoms.netWmStrutPartial, 0, partial))
+    return partialStrutReservations(partial, screen);
+  long plain[4];
+  if (cardinals(window, c.atoms.netWmStrut, 0, plain)) return plainStrutReservations(plain, box);
+  return {};
+}
+
+struct Strut {
+  ::Window holder = 0;
+  std::vector<Reservation> reservations;
+};
+
+// The strut of a mapped window or, where a window manager has framed a panel, of a window in it
+// (IceWM keeps its taskbar two levels down). `originX`, `originY`: the parent's inside.
+Strut strutWithin(::Window window, int originX, int originY, int depth, const RECT& screen) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display(), window, &a) || a.map_state != IsViewable) return {};
+  const RECT box{originX + a.x, originY + a.y, originX + a.x + a.width + 2 * a.border_width,
+                 originY + a.y + a.height + 2 * a.border_width};
+  Strut found{window, strutOf(window, box, screen)};
+  if (!found.reservations.empty() || depth == 0) return found;
+  ::Window rootReturn = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display(), window, &rootReturn, &parent, &children, &count)) return {};
+  for (unsigned i = 0; i < count && found.reservations.empty(); ++i)
+    found = strutWithin(children[i], box.left + a.border_width, box.top + a.border_width, depth - 1,
+                        screen);
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// The windows the window manager manages, as it lists them.
+std::vector<long> clientList() {
+  Connection& c = connection();
+  return values32(c.root, c.atoms.netClientList, XA_WINDOW, 0, 4096);
+}
+
+bool intersects(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+int ignoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+Desktop read() {
+  watchDesktop();
+  Connection& c = connection();
+  const RECT screen = screenRect();
+  Desktop desktop;
+  desktop.monitor = primaryMonitor(monitors(), screen);
+  // Windows may go while they are looked at: their errors say nothing here.
+  XSync(c.display, 0);
+  const auto previous = XSetErrorHandler(ignoreErrors);
+  std::vector<Reservation> reservations;
+  ::Window rootReturn = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  const std::vector<long> clients = clientList();
+  if (XQueryTree(c.display, c.root, &rootReturn, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {  // bottom first
+      if (isOwnWindow(children[i])) continue;
+      const Strut strut = strutWithin(children[i], 0, 0, 2, screen);
+      if (strut.reservations.empty()) continue;
+      reservations.insert(reservations.end(), strut.reservations.begin(), strut.reservations.end());
+      XWindowAttributes top{};
+      if (!XGetWindowAttributes(c.display, children[i], &top)) continue;
+      const RECT box{top.x, top.y, top.x + top.width + 2 * top.border_width,
+                     top.y + top.height + 2 * top.border_width};
+      const bool managed = std::find(clients.begin(), clients.end(),
+                                     static_cast<long>(strut.holder)) != clients.end();
+      if (intersects(box, desktop.monitor)) desktop.panels.push_back({children[i], managed, box});
+    }
+  }
+  if (children != nullptr) XFree(children);
+  XSync(c.display, 0);
+  XSetErrorHandler(previous);
+  desktop.standing = standingArea(desktop.monitor, screen, reservations, netWorkArea());
+  return desktop;
+}
+
+const Desktop& desktop() {
+  if (!known()) known() = read();
+  return *known();
+}
+
+}  // namespace
+
+RECT screenRect() {
+  Connection& c = connection();
+  return {0, 0, DisplayWidth(c.display, c.screen), DisplayHeight(c.display, c.screen)};
+}
+
+RECT workArea() {
+  return desktop().standing;
+}
+
+RECT primaryMonitorRect() {
+  return desktop().monitor;
+}
+
+POINT gameOrigin() {
+  return {desktop().monitor.left, desktop().monitor.top};
+}
+
+std::vector<Panel> panelsOnPrimaryMonitor() {
+  return desktop().panels;
+}
+
+bool takeDesktopEvent(const XEvent& event) {
+  Connection& c = connection();
+  if (event.type == PropertyNotify && event.xproperty.window == c.root) {
+    if (event.xproperty.atom == c.atoms.netWorkArea ||
+        event.xproperty.atom == c.atoms.netCurrentDesktop)
+      known().reset();
+    return true;
+  }
+  if (randrEvents >= 0 && event.type == randrEvents + RRScreenChangeNotify) {
+    XEvent copy = event;
+    XRRUpdateConfiguration(&copy);
+    known().reset();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tk::x11

@@ -1,0 +1,189 @@
+"""The desktops a private X display can run besides IceWM: openbox alone, Xfce's window manager
+and panel, and KDE Plasma's window manager and shell with its bottom panel. Each starts in a
+home of its own under the display's folder, the two full desktops under a session bus of their
+own. The environment variable PKTN_E2E_DESKTOP names the one the harness starts (icewm unless
+set); the CMake list of end-to-end tests sets it for a few files."""
+
+import os
+import signal
+import sys
+import time
+from pathlib import Path
+
+from checks import CheckFailed, log, wait_for
+
+DESKTOPS = ("icewm", "openbox", "xfce", "plasma")
+
+# One panel at the bottom, 28 pixels high, the whole width, with the window buttons only: no
+# clock to change the screen while it is watched, and no first-start question.
+XFCE_PANEL = """\
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=10;x=0;y=0"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="size" type="uint" value="28"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="tasklist"/>
+  </property>
+</channel>
+"""
+
+# Plasma's panel shows a clock; its desktop a picture. Neither changes while a test looks.
+PLASMA_SETTINGS = {
+    "kscreenlockerrc": "[Daemon]\nAutolock=false\nLockOnResume=false\n",
+    "ksplashrc": "[KSplash]\nEngine=none\nTheme=None\n",
+    "kwinrc": "[Compositing]\nEnabled=true\n",
+}
+
+SESSION = """\
+dbus-update-activation-environment --all
+{window_manager} &
+# The panel comes once the window manager has taken the screen.
+for i in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' && break
+  sleep 0.1
+done
+exec {panel}
+"""
+
+
+def desktop_name():
+    name = os.environ.get("PKTN_E2E_DESKTOP", "icewm")
+    if name not in DESKTOPS:
+        raise CheckFailed(f"PKTN_E2E_DESKTOP={name!r} is none of {DESKTOPS}")
+    return name
+
+
+def session_env(display_env, workdir):
+    """A home, configuration, data, cache and runtime folder of the session's own."""
+    home = Path(workdir) / "home"
+    env = dict(
+        display_env,
+        HOME=str(home),
+        XDG_CONFIG_HOME=str(home / ".config"),
+        XDG_DATA_HOME=str(home / ".local" / "share"),
+        XDG_CACHE_HOME=str(home / ".cache"),
+        XDG_RUNTIME_DIR=str(Path(workdir) / "runtime"),
+        QT_QPA_PLATFORM="xcb",
+    )
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    for key in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
+        Path(env[key]).mkdir(parents=True, exist_ok=True)
+    os.chmod(env["XDG_RUNTIME_DIR"], 0o700)
+    return env
+
+
+def start(name, display_env, workdir, processes):
+    """Starts the desktop (not IceWM: xdisplay starts that itself); returns its process."""
+    env = session_env(display_env, workdir)
+    config = Path(env["XDG_CONFIG_HOME"])
+    log_path = Path(workdir) / f"{name}.log"
+    if name == "openbox":
+        return processes.start(["openbox", "--sm-disable"], env=env, log_path=log_path)
+    if name == "xfce":
+        channel = config / "xfce4" / "xfconf" / "xfce-perchannel-xml"
+        channel.mkdir(parents=True)
+        (channel / "xfce4-panel.xml").write_text(XFCE_PANEL)
+        script = SESSION.format(window_manager="xfwm4 --sm-client-disable", panel="xfce4-panel")
+    else:
+        for file_name, text in PLASMA_SETTINGS.items():
+            (config / file_name).write_text(text)
+        script = SESSION.format(window_manager="kwin_x11", panel="plasmashell")
+    return processes.start(["dbus-run-session", "sh", "-c", script], env=env, log_path=log_path)
+
+
+def stop_leftovers(workdir):
+    """Ends what the session bus started and left behind when it went (Plasma's services):
+    every process that runs with this desktop's own runtime folder, and only those."""
+    runtime = f"XDG_RUNTIME_DIR={Path(workdir) / 'runtime'}".encode()
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        left = []
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                environ = (entry / "environ").read_bytes()
+            except OSError:
+                continue
+            if runtime in environ.split(b"\0"):
+                left.append(int(entry.name))
+        for pid in left:
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        if not left:
+            return
+        time.sleep(0.5)
+
+
+def wait_ready(name, display, timeout=None):
+    """Waits until the window manager runs and, where there is one, its panel has reserved its
+    strip at the bottom; returns the work area."""
+
+    def ready():
+        if display.desktop_process.poll() is not None:
+            said = Path(display.workdir, f"{name}.log").read_text(errors="replace").strip()
+            raise CheckFailed(f"{name} ended as it started ({said.splitlines()[-1] if said else 'saying nothing'})")
+        values = display.root_property("_NET_WORKAREA")
+        if len(values) < 4:
+            return None
+        x, y, w, h = values[:4]
+        if name == "openbox":
+            return (x, y, w, h)
+        return (x, y, w, h) if y + h < display.size[1] else None
+
+    started = time.monotonic()
+    area = wait_for(ready, timeout or 60, what=f"{name} to reserve its panel's strip")
+    log(f"{name} is up after {time.monotonic() - started:.1f} s, work area {area}")
+    return area
+
+
+def panel_window(name, display):
+    """The panel's top-level window at the bottom of the screen, or None."""
+    classes = {"xfce": '"xfce4-panel"', "plasma": '"plasmashell"'}
+    if name not in classes:
+        return None
+    for window in display.tree():
+        if classes[name] in window.wm_class and window.bottom == display.size[1] and window.width == display.size[0]:
+            return window
+    return None
+
+
+def set_root_colour(display_name, size, colour):
+    """The desktop's background in one colour, also where a compositor paints it: as the root
+    window's picture (_XROOTPMAP_ID), kept by the server after this connection closes."""
+    try:
+        from Xlib import X, Xatom
+        from Xlib import display as xlib_display
+    except ImportError:
+        # python3-xlib is a Debian package: a Python of its own does not see it.
+        sys.path.append("/usr/lib/python3/dist-packages")
+        from Xlib import X, Xatom
+        from Xlib import display as xlib_display
+    connection = xlib_display.Display(display_name)
+    try:
+        screen = connection.screen()
+        root = screen.root
+        connection.set_close_down_mode(X.RetainPermanent)
+        pixmap = root.create_pixmap(size[0], size[1], screen.root_depth)
+        red, green, blue = colour
+        gc = root.create_gc(foreground=(red << 16) | (green << 8) | blue)
+        pixmap.fill_rectangle(gc, 0, 0, size[0], size[1])
+        for name in ("_XROOTPMAP_ID", "ESETROOT_PMAP_ID"):
+            root.change_property(connection.intern_atom(name), Xatom.PIXMAP, 32, [pixmap.id])
+        root.change_attributes(background_pixmap=pixmap)
+        root.clear_area()
+        connection.sync()
+    finally:
+        connection.close()
