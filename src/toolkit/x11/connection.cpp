@@ -28,7 +28,10 @@ Connection* opened = nullptr;
 Connection* open() {
   auto* c = new Connection;
   c->display = XOpenDisplay(nullptr);
-  if (c->display == nullptr) fail("cannot open the X display");
+  if (c->display == nullptr) {
+    delete c;
+    return nullptr;
+  }
   c->screen = DefaultScreen(c->display);
   c->root = RootWindow(c->display, c->screen);
   c->visual = DefaultVisual(c->display, c->screen);
@@ -62,11 +65,16 @@ Connection* open() {
 
 }  // namespace
 
-Connection& connection() {
+bool connect() {
   if (opened == nullptr) {
     opened = open();
-    watchForSessionEnd();
+    if (opened != nullptr) watchForSessionEnd();
   }
+  return opened != nullptr;
+}
+
+Connection& connection() {
+  if (!connect()) fail("cannot open the X display");
   return *opened;
 }
 

@@ -1,18 +1,17 @@
 #include "toolkit/x11/event_loop.h"
 
 #include <poll.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 #include <vector>
 
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
 #include "toolkit/forms_internal.h"
+#include "toolkit/linux/timers.h"
 #include "toolkit/tick_trace.h"
+#include "toolkit/x11/desktop.h"
 #include "toolkit/x11/session_end.h"
-#include "toolkit/x11/timers.h"
 #include "toolkit/x11/window.h"
 
 namespace tk::x11 {
@@ -32,7 +31,7 @@ bool nextEvent(XEvent& event, bool runTicks) {
     flushTimerTrace();
     fds.assign({pollfd{ConnectionNumber(d), POLLIN, 0}, pollfd{sessionEndDescriptor(), POLLIN, 0}});
     owners.clear();
-    if (runTicks) pollableTimers(fds, owners);
+    if (runTicks) os::pollableTimers(fds, owners);
     // With no timer running this waits for the X server alone, as long as it takes.
     if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
@@ -42,7 +41,7 @@ bool nextEvent(XEvent& event, bool runTicks) {
     if (fds[1].revents & POLLIN) endSession();
     for (std::size_t i = 2; i < fds.size(); ++i) {
       if (fds[i].revents & POLLIN) {
-        fireReady(owners[i - 2]);
+        os::fireReady(owners[i - 2]);
         return false;
       }
     }
@@ -59,16 +58,11 @@ void dispatchEvent(const XEvent& event) {
   if (FormWindow* window = windowOf(event.xany.window)) window->handle(event);
 }
 
-}  // namespace tk::x11
-
-namespace tk {
-
 void doEvents() {
-  using namespace x11;
   Display* d = display();
   paintPendingWindows();
   XFlush(d);
-  runDueTicks();
+  os::runDueTicks();
   // What is waiting now is handled once; what its handlers cause waits for the next call.
   for (int waiting = XEventsQueued(d, QueuedAfterReading); waiting > 0; --waiting) {
     XEvent event;
@@ -83,26 +77,8 @@ int runMessageLoop() {
     detail::collectGarbage();
     if (loadedForms().empty()) return 0;
     XEvent event;
-    if (x11::nextEvent(event, true)) x11::dispatchEvent(event);
+    if (nextEvent(event, true)) dispatchEvent(event);
   }
 }
 
-[[noreturn]] void endProcess(int exitCode) {
-  flushTimerTrace();
-  if (x11::connected() && !x11::connectionLost()) XFlush(x11::display());
-  _exit(exitCode);
-}
-
-}  // namespace tk
-
-// Blocks as Sleep does; what the windows changed is on the screen first.
-void Sleep(DWORD milliseconds) {
-  if (tk::x11::connected()) {
-    tk::x11::paintPendingWindows();
-    XFlush(tk::x11::display());
-  }
-  timespec left{static_cast<time_t>(milliseconds / 1000),
-                static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
+}  // namespace tk::x11

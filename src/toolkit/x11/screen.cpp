@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "toolkit/app.h"
-#include "toolkit/standins/system_metrics.h"
 #include "toolkit/x11/connection.h"
 
 namespace tk::x11 {
@@ -55,6 +53,10 @@ int screenDpi() {
 
 }  // namespace
 
+int dotsPerInch() {
+  return screenDpi();
+}
+
 RECT screenRect() {
   Connection& c = connection();
   return {0, 0, DisplayWidth(c.display, c.screen), DisplayHeight(c.display, c.screen)};
@@ -74,27 +76,3 @@ RECT workArea() {
 }
 
 }  // namespace tk::x11
-
-namespace tk {
-
-float twipsPerPixelX() {
-  return 1440.0f / static_cast<float>(x11::screenDpi());
-}
-float twipsPerPixelY() {
-  return 1440.0f / static_cast<float>(x11::screenDpi());
-}
-
-}  // namespace tk
-
-int standin::screenWidth() {
-  return tk::x11::screenRect().right;
-}
-int standin::screenHeight() {
-  return tk::x11::screenRect().bottom;
-}
-RECT standin::workArea() {
-  return tk::x11::workArea();
-}
-int standin::captionHeight() {
-  return tk::x11::kCaptionHeight;
-}

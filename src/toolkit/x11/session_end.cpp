@@ -1,18 +1,14 @@
 #include "toolkit/x11/session_end.h"
 
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
+#include "toolkit/linux/session_signals.h"
 #include "toolkit/x11/connection.h"
 
 namespace tk::x11 {
 
 namespace {
 
-int descriptor = -1;
 bool lost = false;
 
 // Called by Xlib when the connection breaks; it must not return, or Xlib ends the process with
@@ -25,22 +21,14 @@ int onConnectionLost(Display*) {
 }  // namespace
 
 void watchForSessionEnd() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGHUP);
-  // Held, they wait for the loop instead of ending the process wherever it is.
-  if (sigprocmask(SIG_BLOCK, &signals, nullptr) == 0)
-    descriptor = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+  // A write to a server that has gone fails, and Xlib calls the handler above, instead of the
+  // signal of a broken pipe ending the process with nothing unloaded.
+  os::holdSessionSignals();
   XSetIOErrorHandler(onConnectionLost);
-  // A write to a server that has gone then fails, and Xlib calls the handler above, instead of
-  // the signal of a broken pipe ending the process with nothing unloaded.
-  signal(SIGPIPE, SIG_IGN);
 }
 
 int sessionEndDescriptor() {
-  return descriptor;
+  return os::sessionSignalDescriptor();
 }
 
 bool connectionLost() {

@@ -13,24 +13,9 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/linux/window_handles.h"
 #include "toolkit/standins/rect_set.h"
 #include "toolkit/x11/connection.h"
-
-namespace tk::x11 {
-class FormWindow;
-}
-
-// The device context of a window's persistent image.
-struct HDC__ {
-  HWND__* window = nullptr;
-  std::optional<standin::RectSet> clip;  // in image pixels; none: no clip
-};
-
-struct HWND__ {
-  tk::x11::FormWindow* owner = nullptr;
-  HRGN region = nullptr;  // held by the window; window coordinates
-  HDC__ dc;
-};
 
 namespace tk::x11 {
 

@@ -1,4 +1,4 @@
-// The toolkit's timers on X.
+// The toolkit's timers on Linux, for both of its desktops.
 //
 // The rules are those of the Windows backend's timers. Starting a timer, also one that runs,
 // starts a fresh interval from now; stopping it drops a tick that was due and not yet run. A
@@ -8,7 +8,7 @@
 // runs the ticks due at the call, once each); a popup menu's and a message box's loops run none.
 // A timer that is not running costs nothing: with none running the program sleeps in poll
 // without a timeout.
-#include "toolkit/x11/timers.h"
+#include "toolkit/linux/timers.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@
 #include "toolkit/backend.h"
 #include "toolkit/tick_trace.h"
 
-namespace tk::x11 {
+namespace tk::os {
 
 namespace {
 
@@ -121,12 +121,12 @@ void runDueTicks() {
   }
 }
 
-}  // namespace tk::x11
+}  // namespace tk::os
 
 namespace tk::backend {
 
 void startTimer(Timer& timer, int intervalMs) {
-  using namespace x11;
+  using namespace os;
   Running* running = find(&timer);
   if (running == nullptr) {
     int fd = -1;
@@ -148,7 +148,7 @@ void startTimer(Timer& timer, int intervalMs) {
 }
 
 void stopTimer(Timer& timer) {
-  using namespace x11;
+  using namespace os;
   Running* running = find(&timer);
   if (running == nullptr) return;
   // Left as it is: no loop polls it, and arming it again forgets an expiry not yet read.
