@@ -19,6 +19,8 @@ table='
 native windows:  cmake ninja-build g++                          # building either program
 native:          pkg-config libx11-dev libxext-dev libxft-dev   # build/x11/PKTN
 native:          libfontconfig-dev libfreetype-dev              #   its text, through Xft
+native:          libwayland-dev wayland-protocols               # its Wayland desktop
+native:          librust-wayland-protocols-dev                  #   the layer-shell protocol's XML
 native windows:  fonts-ipafont                                  # Japanese glyphs of both programs
 native:          fonts-liberation2                              # the Latin faces of build/x11/PKTN
 windows:         g++-mingw-w64-x86-64                           # cross compiler for PKTN.exe
@@ -28,6 +30,7 @@ desktop:         imagemagick                                    # screenshots
 test:            clang                                          # the fuzz build
 test:            libgtest-dev googletest libbenchmark-dev       # native tests and benchmarks
 test:            xdotool python3-xlib                           # end-to-end input; shapes read back
+test:            sway waybar grim                               # a Wayland desktop with a panel
 '
 
 mode=install

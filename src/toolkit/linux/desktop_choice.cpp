@@ -9,6 +9,7 @@
 
 #include "toolkit/app.h"
 #include "toolkit/linux/desktop.h"
+#include "toolkit/wayland/desktop.h"
 #include "toolkit/x11/desktop.h"
 
 namespace tk::os {
@@ -37,7 +38,8 @@ std::string named(const char* variable) {
 
 Desktop& desktop() {
   if (chosen == nullptr) {
-    chosen = x11::openDesktop();
+    chosen = wayland::openDesktop();
+    if (chosen == nullptr) chosen = x11::openDesktop();
     if (chosen == nullptr) noDisplay();
   }
   return *chosen;

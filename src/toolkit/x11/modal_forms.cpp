@@ -6,33 +6,14 @@
 
 #include "toolkit/app.h"
 #include "toolkit/forms_internal.h"
+#include "toolkit/linux/modal.h"
 #include "toolkit/x11/event_loop.h"
-#include "toolkit/x11/modal.h"
 #include "toolkit/x11/screen.h"
 #include "toolkit/x11/window.h"
 
 namespace tk::x11 {
 
-namespace {
-
-std::vector<const Form*>& modalForms() {
-  static auto* forms = new std::vector<const Form*>;
-  return *forms;
-}
-
-}  // namespace
-
-bool acceptsInput(const Form& form) {
-  return modalForms().empty() || modalForms().back() == &form;
-}
-
-ModalScope::ModalScope(const Form& form) {
-  modalForms().push_back(&form);
-}
-
-ModalScope::~ModalScope() {
-  modalForms().pop_back();
-}
+using os::ModalScope;
 
 // The form is unloaded inside the loop, which destroys this object: only locals after the show.
 void FormWindow::runModal() {

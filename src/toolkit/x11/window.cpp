@@ -7,13 +7,13 @@
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
 #include "toolkit/geometry.h"
+#include "toolkit/linux/modal.h"
 #include "toolkit/standins/colours.h"
 #include "toolkit/standins/pixel_pictures.h"
 #include "toolkit/standins/region_handles.h"
 #include "toolkit/standins/window_shapes.h"
 #include "toolkit/x11/control_painter.h"
 #include "toolkit/x11/desktop.h"
-#include "toolkit/x11/modal.h"
 #include "toolkit/x11/pixel_upload.h"
 #include "toolkit/x11/popup_menu.h"
 #include "toolkit/x11/session_end.h"
@@ -21,6 +21,8 @@
 #include "toolkit/x11/window_properties.h"
 
 namespace tk::x11 {
+
+using os::acceptsInput;
 
 namespace {
 

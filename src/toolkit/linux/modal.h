@@ -4,7 +4,7 @@
 
 #include "toolkit/form.h"
 
-namespace tk::x11 {
+namespace tk::os {
 
 bool acceptsInput(const Form& form);
 
@@ -16,4 +16,4 @@ class ModalScope {
   ModalScope& operator=(const ModalScope&) = delete;
 };
 
-}  // namespace tk::x11
+}  // namespace tk::os
