@@ -89,6 +89,10 @@ bool connect() {
   if (state.display != nullptr) return true;
   const char* name = std::getenv("WAYLAND_DISPLAY");
   if (name == nullptr || *name == '\0') return false;
+  // A socket named without its folder lies in XDG_RUNTIME_DIR; without one the library would
+  // put a line of its own on standard error before the program says why it cannot play.
+  const char* folder = std::getenv("XDG_RUNTIME_DIR");
+  if (name[0] != '/' && (folder == nullptr || *folder == '\0')) return false;
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return false;
   state.display = display;
