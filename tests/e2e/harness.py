@@ -90,7 +90,7 @@ class Game:
         of dpi=96 and taskbar_at_top=False unless given."""
         options = options or command_line_options()
         if cls is Game and is_native(options.exe):
-            cls = NativeGame
+            cls = WaylandGame if options.wayland else NativeGame
         game = cls(options, **screen)
         try:
             game._start(list(game.options.exe_args) + list(args))
@@ -323,6 +323,64 @@ class NativeGame(Game):
         return done.returncode, done.stdout.decode("utf-8")
 
 
+class WaylandGame(NativeGame):
+    """One run of the native Linux program on a Wayland desktop of its own (wayland_display):
+    headless sway with waybar's panel, input through the project's pointer probe. The
+    compositor tells no client where another's surfaces are: a case finds the game's windows in
+    the screenshots, by their pictures."""
+
+    def __init__(self, options, panel_layer="top", **screen):
+        super().__init__(options, **screen)
+        # The panel's layer: "top", with the game, drawn over it as the older surface, or
+        # "bottom", below the game, where only the game's own cut hides what stands behind it.
+        self.panel_layer = panel_layer
+
+    def _start(self, args):
+        from wayland_display import WaylandDisplay
+
+        probe = Path(self.options.exe).with_name("pointer_probe")
+        check(probe.is_file(), f"no {probe}: build it with the native program")
+        with TIMINGS.measure("sway and waybar start"):
+            self.display = WaylandDisplay(
+                self.workdir, self.processes, probe, self.taskbar_at_top, self.panel_layer
+            )
+        self.baseline = self.display.baseline
+        self._copy_program()
+        self.display.own(self.dir)
+        self.display.own(self.exe)
+        self.env = dict(self.display.env)
+        self.started_at = time.monotonic()
+        self.process = self.display.start(
+            [str(self.exe), *args], self.env, self.log_name, cwd=self.dir
+        )
+
+    @property
+    def ground_y(self):
+        return self.display.ground_y
+
+    def windows(self):
+        raise CheckFailed("a Wayland compositor tells no client where the game's windows are")
+
+    def pointer(self):
+        raise CheckFailed("the pointer probe does not read the pointer back")
+
+    def move(self, x, y):
+        self.display.move(x, y)
+
+    def click(self, x, y, button=1):
+        self.display.click(x, y, button)
+
+    def close(self):
+        super().close()
+        if self.display is not None:
+            self.display.stop()
+
+
+def wayland_program():
+    """Whether the native program runs on a Wayland desktop (--wayland)."""
+    return command_line_options().wayland
+
+
 def is_native(exe):
     """Whether the program is a native Linux executable rather than a Windows one."""
     return not str(exe).lower().endswith(".exe")
@@ -372,6 +430,9 @@ def parse_options(argv):
         "--deadline", type=int, default=540, help="seconds after which the file gives up"
     )
     parser.add_argument("--keep", action="store_true", help="keep the temporary directory")
+    parser.add_argument(
+        "--wayland", action="store_true", help="run the native program on a Wayland desktop"
+    )
     options = parser.parse_args(argv)
     options.exe = str(Path(options.exe).resolve())
     check(Path(options.exe).is_file(), f"no program at {options.exe}")
