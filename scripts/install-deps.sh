@@ -20,7 +20,7 @@ native windows:  cmake ninja-build g++                          # building eithe
 native:          pkg-config libx11-dev libxext-dev libxft-dev   # build/x11/PKTN
 native:          libfontconfig-dev libfreetype-dev              #   its text, through Xft
 native:          libwayland-dev wayland-protocols               # its Wayland desktop
-native:          librust-wayland-protocols-dev                  #   the layer-shell protocol's XML
+native:          librust-wayland-protocols-dev                  #   the XML of the layer-shell protocol
 native windows:  fonts-ipafont                                  # Japanese glyphs of both programs
 native:          fonts-liberation2                              # the Latin faces of build/x11/PKTN
 windows:         g++-mingw-w64-x86-64                           # cross compiler for PKTN.exe
