@@ -5,59 +5,15 @@ the gauge swings no pixel of the jumper shows."""
 
 import harness
 from harness import check, log
+from wayland_screen import BOARD_ROWS, box, boards_screen, bubble_box
 
-RUNUP, LANDING = "sprite0.bmp", "sprite1.bmp"
 BUBBLE_SIZE = harness.WINDOW_SIZES["FrmMbox"]
-
-
-def board_pixels(game, picture_file, left, bottom):
-    """(x, y) -> colour of the board's opaque pixels above the ground line, its picture's
-    bottom edge at `bottom`."""
-    picture = game.picture(picture_file)
-    top = bottom - picture.height
-    return {
-        (left + x, top + y): colour
-        for (x, y), colour in picture.opaque_pixels().items()
-        if top + y < game.ground_y and 0 <= left + x
-    }
-
-
-def landing_board_left(game, shot):
-    """Where the landing board stands: the place from 180 to 299 where its lowest visible row
-    shows its picture (the run-up board ends at 299, so its right part is the landing board's
-    alone)."""
-    bottom = game.ground_y + 2
-    for left in range(180, 300):
-        pixels = board_pixels(game, LANDING, left, bottom)
-        if all(shot.pixel(*p) == c for p, c in pixels.items() if p[0] >= 300):
-            return left
-    return None
-
-
-def expected_screen(game, shot):
-    """Every pixel the boards should show: both may show where they overlap, the order of two
-    surfaces of one layer being the compositor's."""
-    bottom = game.ground_y + 2
-    landing = landing_board_left(game, shot)
-    check(landing is not None, "no landing board stands on the panel's edge from x=180 to 299")
-    shown = {}
-    for picture_file, left in ((RUNUP, 0), (LANDING, landing)):
-        for p, colour in board_pixels(game, picture_file, left, bottom).items():
-            shown.setdefault(p, set()).add(colour)
-    return shown
-
-
-def bubble_box(changed):
-    """The bounding box of the changed pixels above the boards' rows: the bubble's."""
-    xs = [x for x, y in changed]
-    ys = [y for x, y in changed]
-    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
 
 
 def boards_show_exactly_their_pictures_above_the_panel(game):
     shot = game.wait_stable()
     game.screenshot("wayland-boards.png")
-    shown = expected_screen(game, shot)
+    shown = boards_screen(game, shot)
     wrong = [(p, shot.pixel(*p), c) for p, c in sorted(shown.items()) if shot.pixel(*p) not in c]
     check(not wrong, f"{len(wrong)} of the boards' {len(shown)} pixels above the ground line do "
           f"not show their picture, first (position, shown, picture): {wrong[:5]}")
@@ -66,9 +22,9 @@ def boards_show_exactly_their_pictures_above_the_panel(game):
     check(not over_panel, f"{len(over_panel)} pixels at or below the ground line "
           f"y={game.ground_y} changed, first: {over_panel[:10]}")
     # The bubble stands above the boards; nothing else of the game shows.
-    above = {p for p in changed if p not in shown and p[1] < game.ground_y - 14}
+    above = {p for p in changed if p not in shown and p[1] < game.ground_y - BOARD_ROWS}
     check(above, "the bubble shows nowhere above the boards")
-    left, top, right, bottom = bubble_box(above)
+    left, top, right, bottom = box(above)
     check((right - left, bottom - top) == BUBBLE_SIZE,
           f"the bubble shows as {right - left}x{bottom - top}, not {BUBBLE_SIZE}")
     stray = sorted(p for p in changed if p not in shown and not (
@@ -93,9 +49,7 @@ def a_press_beside_a_board_reaches_the_window_below(game):
 
 
 def no_jumper_shows_while_the_gauge_swings(game):
-    changed = game.wait_stable().changed_pixels(game.baseline)
-    above = {p for p in changed if p[1] < game.ground_y - 14 and p[0] > 300}
-    left, top, right, bottom = bubble_box(above)
+    left, top, right, bottom = bubble_box(game, game.wait_stable())
     # Label1, the bubble's text, starts the gauge. The compositor draws the pointer on the
     # screen: it rests there before the screen is taken to compare with.
     game.move((left + right) // 2, top + 12)
@@ -109,7 +63,7 @@ def no_jumper_shows_while_the_gauge_swings(game):
     # The landing board takes a new place as the attempt begins: beside the bubble only the
     # boards may show, and at or below the ground line nothing, the jumper waiting there.
     for number, shot in enumerate(frames):
-        boards = expected_screen(game, shot)
+        boards = boards_screen(game, shot)
         stray = sorted(
             p for p in shot.changed_pixels(before)
             if not (left <= p[0] < right and top <= p[1] < bottom)

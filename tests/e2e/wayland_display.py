@@ -26,7 +26,7 @@ SWAY_CONFIG = f"""output HEADLESS-1 mode {SCREEN[0]}x{SCREEN[1]} position 0 0
 output HEADLESS-1 background #202020 solid_color
 xwayland disable
 default_border none
-default_floating_border none
+default_floating_border normal
 focus_follows_mouse no
 """
 
@@ -167,6 +167,38 @@ class WaylandDisplay:
         self.move(x, y)
         self.press(button)
         self.release(button)
+
+    def sway_tree(self):
+        """sway's tree of outputs, workspaces and windows (swaymsg -t get_tree)."""
+        import json
+
+        sockets = sorted(self.runtime.glob("sway-ipc.*.sock"))
+        check(sockets, "sway has no IPC socket")
+        out = subprocess.run(
+            self.as_user(["swaymsg", "-s", str(sockets[0]), "-t", "get_tree", "-r"]),
+            env=self.env, check=True, timeout=60, stdin=subprocess.DEVNULL, capture_output=True,
+        ).stdout
+        return json.loads(out)
+
+    def windows_titled(self, title):
+        """The windows of sway's tree with this title, floating or tiled."""
+        found = []
+
+        def walk(node):
+            if node.get("name") == title and node.get("type") in ("con", "floating_con"):
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+
+        walk(self.sway_tree())
+        return found
+
+    def sway_command(self, command):
+        sockets = sorted(self.runtime.glob("sway-ipc.*.sock"))
+        subprocess.run(
+            self.as_user(["swaymsg", "-s", str(sockets[0]), command]),
+            env=self.env, check=True, timeout=60, stdin=subprocess.DEVNULL, capture_output=True,
+        )
 
     # -- screen
 

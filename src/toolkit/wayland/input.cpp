@@ -14,7 +14,7 @@ namespace {
 struct Pointer {
   wl_surface* surface = nullptr;
   int x = 0, y = 0;
-  std::uint32_t pressSerial = 0;
+  std::uint32_t inputSerial = 0;
 } pointer;
 wl_surface* keyboardFocus = nullptr;
 
@@ -23,10 +23,24 @@ std::deque<InputEvent>& queue() {
   return *events;
 }
 
+void noteMove() {
+  if (pointer.surface == nullptr) return;
+  // Only a menu follows the pointer: a run of moves is one.
+  auto& events = queue();
+  if (!events.empty() && events.back().kind == InputEvent::Kind::Motion) events.pop_back();
+  InputEvent event;
+  event.kind = InputEvent::Kind::Motion;
+  event.surface = pointer.surface;
+  event.x = pointer.x;
+  event.y = pointer.y;
+  events.push_back(event);
+}
+
 void onEnter(void*, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
   pointer.surface = surface;
   pointer.x = wl_fixed_to_int(x);
   pointer.y = wl_fixed_to_int(y);
+  noteMove();
 }
 void onLeave(void*, wl_pointer*, std::uint32_t, wl_surface*) {
   pointer.surface = nullptr;
@@ -34,6 +48,7 @@ void onLeave(void*, wl_pointer*, std::uint32_t, wl_surface*) {
 void onMotion(void*, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
   pointer.x = wl_fixed_to_int(x);
   pointer.y = wl_fixed_to_int(y);
+  noteMove();
 }
 void onButton(void*, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint32_t button,
               std::uint32_t state) {
@@ -52,7 +67,7 @@ void onButton(void*, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint
       return;
   }
   const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
-  if (pressed) pointer.pressSerial = serial;
+  if (pressed) pointer.inputSerial = serial;
   InputEvent event;
   event.kind = pressed ? InputEvent::Kind::Press : InputEvent::Kind::Release;
   event.surface = pointer.surface;
@@ -80,9 +95,10 @@ void onKeyEnter(void*, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_arra
 void onKeyLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {
   keyboardFocus = nullptr;
 }
-void onKey(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
+void onKey(void*, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32_t key,
            std::uint32_t state) {
   if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+  pointer.inputSerial = serial;
   InputEvent event;
   event.kind = InputEvent::Kind::Key;
   event.surface = keyboardFocus;
@@ -135,8 +151,8 @@ void forgetSurface(wl_surface* surface) {
   if (keyboardFocus == surface) keyboardFocus = nullptr;
 }
 
-std::uint32_t lastPressSerial() {
-  return pointer.pressSerial;
+std::uint32_t lastInputSerial() {
+  return pointer.inputSerial;
 }
 wl_surface* pointerSurface() {
   return pointer.surface;

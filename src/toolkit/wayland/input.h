@@ -13,7 +13,7 @@
 namespace tk::wayland {
 
 struct InputEvent {
-  enum class Kind { Press, Release, Key, Close };
+  enum class Kind { Press, Release, Motion, Key, Close };
   Kind kind = Kind::Press;
   wl_surface* surface = nullptr;  // the surface under the pointer, or the keyboard's
   int x = 0, y = 0;               // surface pixels
@@ -26,8 +26,8 @@ void watchSeat(wl_seat* seat);
 std::deque<InputEvent>& pendingInput();
 // A surface that goes away takes its waiting events with it.
 void forgetSurface(wl_surface* surface);
-// The latest press, for a popup's grab, and where the pointer is.
-std::uint32_t lastPressSerial();
+// The latest press or key, for a popup's grab, and where the pointer is.
+std::uint32_t lastInputSerial();
 wl_surface* pointerSurface();
 int pointerX();
 int pointerY();

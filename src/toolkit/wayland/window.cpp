@@ -326,6 +326,8 @@ void FormWindow::handle(const InputEvent& event) {
     case InputEvent::Kind::Close:
       if (acceptsInput(form_)) unload(form_, 0);
       return;
+    case InputEvent::Kind::Motion:
+      return;
   }
 }
 
@@ -358,7 +360,5 @@ void FormWindow::runModal() {
   while (detail::isLoaded(form))
     if (waitForInput(true)) dispatchInput();
 }
-
-void FormWindow::popupMenu(MenuItem&) {}
 
 }  // namespace tk::wayland
