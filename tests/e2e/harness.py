@@ -361,6 +361,14 @@ class WaylandGame(NativeGame):
     def windows(self):
         raise CheckFailed("a Wayland compositor tells no client where the game's windows are")
 
+    def window(self, name=None, width=None, height=None, timeout=None):
+        """The bubble's or the landing board's place, read from a screenshot once it shows."""
+        from wayland_screen import window_place
+
+        check(name is not None, "on Wayland only the bubble and the boards are found by name")
+        return wait_for(lambda: window_place(self, name, self.wait_stable()), timeout,
+                        what=f"the window {name} to show")
+
     def pointer(self):
         raise CheckFailed("the pointer probe does not read the pointer back")
 

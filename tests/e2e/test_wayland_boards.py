@@ -1,11 +1,13 @@
 """On a Wayland desktop the boards stand on the panel's top edge, cut exactly to their pictures
 above the ground line and showing nothing at or below it, over the panel or anywhere else; a
 press beside a board's shape reaches the window below it, a press on the board does not; while
-the gauge swings no pixel of the jumper shows."""
+the gauge swings no pixel of the jumper shows; with the panel moved to the top the boards stand
+on the screen's bottom edge."""
 
 import harness
-from harness import check, log
-from wayland_screen import BOARD_ROWS, box, boards_screen, bubble_box
+from harness import check, log, wait_for
+from wayland_display import PANEL_COLOUR, PANEL_HEIGHT, SCREEN
+from wayland_screen import BOARD_ROWS, boards_screen, box, bubble_box, landing_board_left
 
 BUBBLE_SIZE = harness.WINDOW_SIZES["FrmMbox"]
 
@@ -77,6 +79,21 @@ def no_jumper_shows_while_the_gauge_swings(game):
     check(inside, "the gauge never moved after the press on the bubble")
 
 
+def boards_follow_the_panel_to_the_top(game):
+    game.display.move_panel("top")
+    game.display.ground_y = SCREEN[1]
+    shot = wait_for(lambda: (lambda s: s if landing_board_left(game, s) is not None else None)(
+        game.screenshot()), 20, what="the landing board on the screen's bottom edge")
+    game.screenshot("wayland-panel-at-top.png")
+    shown = boards_screen(game, shot)
+    wrong = [(p, shot.pixel(*p), c) for p, c in sorted(shown.items()) if shot.pixel(*p) not in c]
+    check(not wrong, f"with the panel at the top {len(wrong)} of the boards' {len(shown)} pixels "
+          f"do not show on the screen's bottom edge, first: {wrong[:5]}")
+    panel = [(x, y) for y in range(PANEL_HEIGHT) for x in range(SCREEN[0])
+             if shot.pixel(x, y) != PANEL_COLOUR]
+    check(not panel, f"{len(panel)} pixels of the panel at the top show something else")
+
+
 def game_keeps_running(game):
     check(game.running(), f"the program ended by itself ({game.process.returncode})")
 
@@ -87,6 +104,7 @@ if __name__ == "__main__":
             boards_show_exactly_their_pictures_above_the_panel,
             a_press_beside_a_board_reaches_the_window_below,
             no_jumper_shows_while_the_gauge_swings,
+            boards_follow_the_panel_to_the_top,
             game_keeps_running,
         ],
         # Below the game, the panel hides nothing of it: the game's own cut must.

@@ -1,7 +1,9 @@
 """Where the game's windows show on a Wayland desktop, read from screenshots: the compositor
 tells no client where another's surfaces are."""
 
-from checks import check
+from dataclasses import dataclass
+
+from checks import CheckFailed, check
 
 RUNUP, LANDING = "sprite0.bmp", "sprite1.bmp"
 BOARD_ROWS = 14  # of a board, above the ground line
@@ -60,3 +62,37 @@ def bubble_box(game, shot):
     }
     check(above, "the bubble shows nowhere above the boards")
     return box(above)
+
+
+@dataclass
+class Place:
+    """Where a window of the game shows, as the X11 tests' windows give it."""
+
+    x: int
+    y: int
+    width: int
+    height: int
+
+    @property
+    def right(self):
+        return self.x + self.width
+
+    @property
+    def bottom(self):
+        return self.y + self.height
+
+    def contains(self, x, y):
+        return self.x <= x < self.right and self.y <= y < self.bottom
+
+
+def window_place(game, name, shot):
+    """The bubble's or the landing board's place on the screenshot, or None."""
+    if name == "FrmMbox":
+        left, top, right, bottom = bubble_box(game, shot)
+        return Place(left, top, right - left, bottom - top)
+    if name == "frmPow":
+        left = landing_board_left(game, shot)
+        picture = game.picture(LANDING)
+        return None if left is None else Place(
+            left, game.ground_y + 2 - picture.height, picture.width, picture.height)
+    raise CheckFailed(f"the window {name} is not found in screenshots on Wayland")

@@ -1,7 +1,5 @@
 #include "toolkit/wayland/desktop.h"
 
-#include <cstdio>
-
 #include "toolkit/wayland/connection.h"
 #include "toolkit/wayland/event_loop.h"
 #include "toolkit/wayland/screen.h"
@@ -26,7 +24,7 @@ class WaylandDesktop final : public os::Desktop {
   void doEvents() override { wayland::doEvents(); }
   int runMessageLoop() override { return wayland::runMessageLoop(); }
   void messageBox(const std::string& text, const std::string& caption) override {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    wayland::messageBox(text, caption);
   }
   void showChanges() override {
     paintPendingWindows();
