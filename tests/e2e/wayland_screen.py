@@ -1,9 +1,8 @@
 """Where the game's windows show on a Wayland desktop, read from screenshots: the compositor
 tells no client where another's surfaces are."""
 
-from dataclasses import dataclass
-
 from checks import CheckFailed, check
+from xdisplay import XWindow
 
 RUNUP, LANDING = "sprite0.bmp", "sprite1.bmp"
 BOARD_ROWS = 14  # of a board, above the ground line
@@ -64,35 +63,15 @@ def bubble_box(game, shot):
     return box(above)
 
 
-@dataclass
-class Place:
-    """Where a window of the game shows, as the X11 tests' windows give it."""
-
-    x: int
-    y: int
-    width: int
-    height: int
-
-    @property
-    def right(self):
-        return self.x + self.width
-
-    @property
-    def bottom(self):
-        return self.y + self.height
-
-    def contains(self, x, y):
-        return self.x <= x < self.right and self.y <= y < self.bottom
-
-
 def window_place(game, name, shot):
     """The bubble's or the landing board's place on the screenshot, or None."""
     if name == "FrmMbox":
         left, top, right, bottom = bubble_box(game, shot)
-        return Place(left, top, right - left, bottom - top)
+        return XWindow(None, name, None, right - left, bottom - top, left, top)
     if name == "frmPow":
         left = landing_board_left(game, shot)
         picture = game.picture(LANDING)
-        return None if left is None else Place(
-            left, game.ground_y + 2 - picture.height, picture.width, picture.height)
+        top = game.ground_y + 2 - picture.height
+        return None if left is None else XWindow(None, name, None, picture.width, picture.height,
+                                                left, top)
     raise CheckFailed(f"the window {name} is not found in screenshots on Wayland")

@@ -3,11 +3,13 @@
 // the program's timers, as the system's message box runs none on Windows, and the program's
 // other windows take no input meanwhile.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "toolkit/standins/colours.h"
 #include "toolkit/wayland/control_painter.h"
 #include "toolkit/wayland/desktop.h"
+#include "toolkit/wayland/dialog_toplevel.h"
 #include "toolkit/wayland/event_loop.h"
 #include "toolkit/wayland/text.h"
 #include "toolkit/wayland/window.h"
@@ -38,33 +40,15 @@ class MessageBoxWindow {
                (width_ + kButtonWidth) / 2, height_ - kMargin};
     drawButton(surface, button_, "OK", font, true, all);
 
-    Globals& g = globals();
-    surface_ = wl_compositor_create_surface(g.compositor);
-    xdgSurface_ = xdg_wm_base_get_xdg_surface(g.wmBase, surface_);
-    static const xdg_surface_listener surfaceListener{onConfigure};
-    xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
-    toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
-    static const xdg_toplevel_listener toplevelListener{onToplevelConfigure, onClose, onBounds,
-                                                        onCapabilities};
-    xdg_toplevel_add_listener(toplevel_, &toplevelListener, this);
-    xdg_toplevel_set_title(toplevel_, caption.c_str());
-    xdg_toplevel_set_app_id(toplevel_, "PKTN");
-    xdg_toplevel_set_min_size(toplevel_, width_, height_);
-    xdg_toplevel_set_max_size(toplevel_, width_, height_);
-    if (g.decorations != nullptr) {
-      decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(g.decorations, toplevel_);
-      zxdg_toplevel_decoration_v1_set_mode(decoration_,
-                                           ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
-    }
+    surface_ = wl_compositor_create_surface(globals().compositor);
+    dialog_ =
+        std::make_unique<DialogToplevel>(surface_, caption, width_, height_, onConfigured, this);
     wl_surface_commit(surface_);
   }
   ~MessageBoxWindow() {
     forgetSurface(surface_);
-    if (connectionLost()) return;
-    if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
-    xdg_toplevel_destroy(toplevel_);
-    xdg_surface_destroy(xdgSurface_);
-    wl_surface_destroy(surface_);
+    dialog_.reset();  // before its surface
+    if (!connectionLost()) wl_surface_destroy(surface_);
   }
   MessageBoxWindow(const MessageBoxWindow&) = delete;
   MessageBoxWindow& operator=(const MessageBoxWindow&) = delete;
@@ -90,9 +74,8 @@ class MessageBoxWindow {
   }
 
  private:
-  static void onConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
+  static void onConfigured(void* data) {
     auto* self = static_cast<MessageBoxWindow*>(data);
-    xdg_surface_ack_configure(surface, serial);
     ShmBuffer* buffer = self->buffers_.next(self->width_, self->height_);
     if (buffer == nullptr) return;
     std::transform(self->pixels_.begin(), self->pixels_.end(), buffer->pixels(),
@@ -101,15 +84,6 @@ class MessageBoxWindow {
     wl_surface_damage_buffer(self->surface_, 0, 0, self->width_, self->height_);
     wl_surface_commit(self->surface_);
   }
-  static void onToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {}
-  static void onClose(void* data, xdg_toplevel*) {
-    InputEvent event;
-    event.kind = InputEvent::Kind::Close;
-    event.surface = static_cast<MessageBoxWindow*>(data)->surface_;
-    pendingInput().push_back(event);
-  }
-  static void onBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
-  static void onCapabilities(void*, xdg_toplevel*, wl_array*) {}
 
   bool onButton(int x, int y) const {
     return x >= button_.left && x < button_.right && y >= button_.top && y < button_.bottom;
@@ -120,9 +94,7 @@ class MessageBoxWindow {
   RECT button_{};
   bool pressed_ = false;
   wl_surface* surface_ = nullptr;
-  xdg_surface* xdgSurface_ = nullptr;
-  xdg_toplevel* toplevel_ = nullptr;
-  zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  std::unique_ptr<DialogToplevel> dialog_;
   BufferSet buffers_;
 };
 

@@ -65,23 +65,8 @@ void FormWindow::createSurface() {
   committedWidth_ = committedHeight_ = -1;
   committedInput_.clear();
   if (framed()) {
-    xdgSurface_ = xdg_wm_base_get_xdg_surface(g.wmBase, surface_);
-    static const xdg_surface_listener surfaceListener{onXdgConfigure};
-    xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
-    toplevel_ = xdg_surface_get_toplevel(xdgSurface_);
-    static const xdg_toplevel_listener toplevelListener{onToplevelConfigure, onToplevelClose,
-                                                        onToplevelBounds, onToplevelCapabilities};
-    xdg_toplevel_add_listener(toplevel_, &toplevelListener, this);
-    xdg_toplevel_set_title(toplevel_, form_.design().caption.c_str());
-    xdg_toplevel_set_app_id(toplevel_, "PKTN");
-    // A fixed size: no maximise, and the compositor floats it as a dialog.
-    xdg_toplevel_set_min_size(toplevel_, width_, height_);
-    xdg_toplevel_set_max_size(toplevel_, width_, height_);
-    if (g.decorations != nullptr) {
-      decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(g.decorations, toplevel_);
-      zxdg_toplevel_decoration_v1_set_mode(decoration_,
-                                           ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
-    }
+    dialog_ = std::make_unique<DialogToplevel>(surface_, form_.design().caption, width_, height_,
+                                               onDialogConfigured, this);
   } else {
     layer_ = zwlr_layer_shell_v1_get_layer_surface(g.layerShell, surface_, nullptr,
                                                    ZWLR_LAYER_SHELL_V1_LAYER_TOP, "pktn");
@@ -101,16 +86,11 @@ void FormWindow::createSurface() {
 void FormWindow::destroySurface() {
   if (surface_ == nullptr) return;
   forgetSurface(surface_);
+  dialog_.reset();  // before its surface
   if (!connectionLost()) {
-    if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
-    if (toplevel_ != nullptr) xdg_toplevel_destroy(toplevel_);
-    if (xdgSurface_ != nullptr) xdg_surface_destroy(xdgSurface_);
     if (layer_ != nullptr) zwlr_layer_surface_v1_destroy(layer_);
     wl_surface_destroy(surface_);
   }
-  decoration_ = nullptr;
-  toplevel_ = nullptr;
-  xdgSurface_ = nullptr;
   layer_ = nullptr;
   surface_ = nullptr;
   configured_ = false;
@@ -134,25 +114,10 @@ void FormWindow::onLayerClosed(void* data, zwlr_layer_surface_v1*) {
   }
 }
 
-void FormWindow::onXdgConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
+void FormWindow::onDialogConfigured(void* data) {
   auto* self = static_cast<FormWindow*>(data);
-  xdg_surface_ack_configure(surface, serial);
   self->configured_ = true;
   self->markDirty();
-}
-
-void FormWindow::onToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {}
-
-void FormWindow::onToplevelBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
-void FormWindow::onToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
-
-void FormWindow::onToplevelClose(void* data, xdg_toplevel*) {
-  // Handled in the loop, as a press is: unloading here would destroy the toplevel mid-dispatch.
-  auto* self = static_cast<FormWindow*>(data);
-  InputEvent event;
-  event.kind = InputEvent::Kind::Close;
-  event.surface = self->surface_;
-  pendingInput().push_back(event);
 }
 
 void FormWindow::setBounds(int x, int y, int width, int height) {
@@ -168,10 +133,7 @@ void FormWindow::setBounds(int x, int y, int width, int height) {
                   image.begin() + static_cast<std::ptrdiff_t>(row) * width);
     image_ = std::move(image);
     composed_.assign(image_.size(), 0);
-    if (toplevel_ != nullptr) {
-      xdg_toplevel_set_min_size(toplevel_, width, height);
-      xdg_toplevel_set_max_size(toplevel_, width, height);
-    }
+    if (dialog_ != nullptr) dialog_->setSize(width, height);
   }
   const bool changed = x != x_ || y != y_ || width != width_ || height != height_;
   x_ = x;

@@ -11,12 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "toolkit/backend.h"
 #include "toolkit/linux/window_handles.h"
 #include "toolkit/wayland/buffers.h"
 #include "toolkit/wayland/connection.h"
+#include "toolkit/wayland/dialog_toplevel.h"
 #include "toolkit/wayland/input.h"
 
 namespace tk::wayland {
@@ -50,14 +52,7 @@ class FormWindow final : public backend::NativeWindow {
   static void onLayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
                                std::uint32_t width, std::uint32_t height);
   static void onLayerClosed(void* data, zwlr_layer_surface_v1* layer);
-  static void onXdgConfigure(void* data, xdg_surface* surface, std::uint32_t serial);
-  static void onToplevelConfigure(void* data, xdg_toplevel* toplevel, std::int32_t width,
-                                  std::int32_t height, wl_array* states);
-  static void onToplevelClose(void* data, xdg_toplevel* toplevel);
-  static void onToplevelBounds(void* data, xdg_toplevel* toplevel, std::int32_t width,
-                               std::int32_t height);
-  static void onToplevelCapabilities(void* data, xdg_toplevel* toplevel, wl_array* capabilities);
-
+  static void onDialogConfigured(void* data);
   void createSurface();
   void destroySurface();
   void markDirty();
@@ -69,9 +64,7 @@ class FormWindow final : public backend::NativeWindow {
   HWND__ handle_;
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layer_ = nullptr;
-  xdg_surface* xdgSurface_ = nullptr;
-  xdg_toplevel* toplevel_ = nullptr;
-  zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  std::unique_ptr<DialogToplevel> dialog_;  // for a framed form
   bool configured_ = false;  // the compositor has answered the surface's first commit
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;  // on the screen, in the game's coordinates
   bool visible_ = false;
