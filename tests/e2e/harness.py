@@ -329,11 +329,13 @@ class WaylandGame(NativeGame):
     compositor tells no client where another's surfaces are: a case finds the game's windows in
     the screenshots, by their pictures."""
 
-    def __init__(self, options, panel_layer="top", **screen):
+    def __init__(self, options, panel_layer="top", scale=1, **screen):
         super().__init__(options, **screen)
         # The panel's layer: "top", with the game, drawn over it as the older surface, or
-        # "bottom", below the game, where only the game's own cut hides what stands behind it.
+        # "bottom", below the game, where only the game's own cut hides what stands behind it;
+        # and the output's integer scale.
         self.panel_layer = panel_layer
+        self.scale = scale
 
     def _start(self, args):
         from wayland_display import WaylandDisplay
@@ -342,7 +344,8 @@ class WaylandGame(NativeGame):
         check(probe.is_file(), f"no {probe}: build it with the native program")
         with TIMINGS.measure("sway and waybar start"):
             self.display = WaylandDisplay(
-                self.workdir, self.processes, probe, self.taskbar_at_top, self.panel_layer
+                self.workdir, self.processes, probe, self.taskbar_at_top, self.panel_layer,
+                self.scale,
             )
         self.baseline = self.display.baseline
         self._copy_program()

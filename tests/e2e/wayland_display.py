@@ -22,7 +22,7 @@ PANEL_COLOUR = (0x33, 0x66, 0x99)
 PROBE_COLOUR = (0x40, 0x50, 0x60)
 TEST_USER = "pktn-e2e"
 
-SWAY_CONFIG = f"""output HEADLESS-1 mode {SCREEN[0]}x{SCREEN[1]} position 0 0
+SWAY_CONFIG = f"""output HEADLESS-1 mode {SCREEN[0]}x{SCREEN[1]} position 0 0 scale {{scale}}
 output HEADLESS-1 background #202020 solid_color
 xwayland disable
 default_border none
@@ -58,7 +58,7 @@ def test_user():
 class WaylandDisplay:
     """sway, waybar and the pointer probe, started in `workdir` by `processes`."""
 
-    def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top"):
+    def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1):
         self.workdir = Path(workdir)
         self.processes = processes
         self.panel_layer = panel_layer
@@ -69,7 +69,9 @@ class WaylandDisplay:
         self.workdir.chmod(0o755)
         self.config = self.workdir / "desktop"
         self.config.mkdir()
-        (self.config / "sway").write_text(SWAY_CONFIG)
+        # Screenshots and the pointer's places are in the output's pixels, at any scale.
+        self.scale = scale
+        (self.config / "sway").write_text(SWAY_CONFIG.format(scale=scale))
         (self.config / "waybar.css").write_text(WAYBAR_STYLE)
         self.base_env = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",

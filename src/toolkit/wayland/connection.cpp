@@ -114,6 +114,12 @@ Globals& globals() {
   return state;
 }
 
+int outputScale() {
+  int scale = 1;
+  for (const Output& o : state.outputs) scale = std::max(scale, o.scale);
+  return scale;
+}
+
 bool connectionLost() {
   return lost;
 }

@@ -46,6 +46,10 @@ inline wl_display* display() {
   return globals().display;
 }
 
+// The integer scale of the outputs (the largest, where they differ): every picture is shown
+// pixel-doubled by it.
+int outputScale();
+
 // The compositor has gone (or broke the connection): nothing more is sent to it.
 bool connectionLost();
 void markLost();

@@ -76,13 +76,11 @@ class MessageBoxWindow {
  private:
   static void onConfigured(void* data) {
     auto* self = static_cast<MessageBoxWindow*>(data);
-    ShmBuffer* buffer = self->buffers_.next(self->width_, self->height_);
-    if (buffer == nullptr) return;
-    std::transform(self->pixels_.begin(), self->pixels_.end(), buffer->pixels(),
-                   [](std::uint32_t p) { return p | 0xFF000000u; });
-    buffer->attachTo(self->surface_);
-    wl_surface_damage_buffer(self->surface_, 0, 0, self->width_, self->height_);
-    wl_surface_commit(self->surface_);
+    const auto opaque = [self](int x, int y) {
+      return self->pixels_[static_cast<std::size_t>(y) * self->width_ + x] | 0xFF000000u;
+    };
+    if (self->buffers_.attach(self->surface_, self->width_, self->height_, opaque))
+      wl_surface_commit(self->surface_);
   }
 
   bool onButton(int x, int y) const {

@@ -148,16 +148,13 @@ class Level {
 
   void show() {
     if (!configured_ || connectionLost()) return;
-    ShmBuffer* buffer = buffers_.next(width_, height_);
-    if (buffer == nullptr) return;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_) * height_,
                                       standin::pixelOf(kButtonFace));
     paint(pixels);
-    std::transform(pixels.begin(), pixels.end(), buffer->pixels(),
-                   [](std::uint32_t p) { return p | 0xFF000000u; });
-    buffer->attachTo(surface_);
-    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
-    wl_surface_commit(surface_);
+    const auto opaque = [&](int x, int y) {
+      return pixels[static_cast<std::size_t>(y) * width_ + x] | 0xFF000000u;
+    };
+    if (buffers_.attach(surface_, width_, height_, opaque)) wl_surface_commit(surface_);
   }
 
   void paint(std::vector<std::uint32_t>& pixels) const {

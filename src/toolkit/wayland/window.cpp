@@ -200,16 +200,12 @@ void FormWindow::commit() {
   int rows = height_;
   if (!framed()) rows = std::clamp(static_cast<int>(workArea().bottom) - y_, 0, height_);
   const int surfaceHeight = std::max(rows, 1), surfaceWidth = std::max(width_, 1);
-  ShmBuffer* buffer = buffers_.next(surfaceWidth, surfaceHeight);
-  if (buffer == nullptr) return;
-  std::uint32_t* out = buffer->pixels();
-  for (int y = 0; y < surfaceHeight; ++y)
-    for (int x = 0; x < surfaceWidth; ++x) {
-      const bool shown =
-          y < rows && x < width_ && (framed() || region == nullptr || region->shape.contains(x, y));
-      out[static_cast<std::size_t>(y) * surfaceWidth + x] =
-          shown ? (composed_[static_cast<std::size_t>(y) * width_ + x] | kOpaque) : 0;
-    }
+  const auto pixelAt = [&](int x, int y) -> std::uint32_t {
+    const bool shown =
+        y < rows && x < width_ && (framed() || region == nullptr || region->shape.contains(x, y));
+    return shown ? (composed_[static_cast<std::size_t>(y) * width_ + x] | kOpaque) : 0;
+  };
+  if (!buffers_.attach(surface_, surfaceWidth, surfaceHeight, pixelAt)) return;
   if (layer_ != nullptr) {
     if (surfaceWidth != committedWidth_ || surfaceHeight != committedHeight_)
       zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(surfaceWidth),
@@ -222,8 +218,6 @@ void FormWindow::commit() {
   committedWidth_ = surfaceWidth;
   committedHeight_ = surfaceHeight;
   setInputRegion(rows);
-  buffer->attachTo(surface_);
-  wl_surface_damage_buffer(surface_, 0, 0, surfaceWidth, surfaceHeight);
   wl_surface_commit(surface_);
 }
 
