@@ -2,7 +2,7 @@
 # from the XML that Debian ships: xdg-shell and xdg-decoration in wayland-protocols, the wlr
 # layer-shell (and the virtual pointer of the tests) in librust-wayland-protocols-dev.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(PKTN_WAYLAND REQUIRED IMPORTED_TARGET wayland-client)
+pkg_check_modules(PKTN_WAYLAND REQUIRED IMPORTED_TARGET wayland-client xkbcommon)
 pkg_get_variable(PKTN_WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 pkg_get_variable(PKTN_WAYLAND_SCANNER wayland-scanner wayland_scanner)
 file(GLOB PKTN_WLR_PROTOCOLS_CANDIDATES

@@ -20,6 +20,7 @@ native windows:  cmake ninja-build g++                          # building eithe
 native:          pkg-config libx11-dev libxext-dev libxft-dev   # build/x11/PKTN
 native:          libfontconfig-dev libfreetype-dev              #   its text, through Xft
 native:          libwayland-dev wayland-protocols               # its Wayland desktop
+native:          libxkbcommon-dev                               #   its keys
 native:          librust-wayland-protocols-dev                  #   the XML of the layer-shell protocol
 native windows:  fonts-ipafont                                  # Japanese glyphs of both programs
 native:          fonts-liberation2                              # the Latin faces of build/x11/PKTN
@@ -30,7 +31,7 @@ desktop:         imagemagick                                    # screenshots
 test:            clang                                          # the fuzz build
 test:            libgtest-dev googletest libbenchmark-dev       # native tests and benchmarks
 test:            xdotool python3-xlib                           # end-to-end input; shapes read back
-test:            sway waybar grim                               # a Wayland desktop with a panel
+test:            sway waybar grim wtype                         # a Wayland desktop with a panel; keys
 '
 
 mode=install

@@ -381,6 +381,10 @@ class WaylandGame(NativeGame):
     def click(self, x, y, button=1):
         self.display.click(x, y, button)
 
+    def key(self, window, keys):
+        """The keys go to the surface that has the keyboard, whichever `window` names."""
+        self.display.key(*keys.split())
+
     def close(self):
         super().close()
         if self.display is not None:

@@ -1,7 +1,8 @@
 """On a Wayland desktop a right-click on the bubble opens the menu at the pointer, kept on the
 screen; resting on the high scores' title opens their submenu beside it; a press outside
-closes it with the game as it was; バージョン情報 opens the version dialog, a fixed-size dialog
-window of that title that its close box closes; 終了 ends the program."""
+closes it with the game as it was; Down, Right, Left and Escape work it from the keyboard;
+バージョン情報 opens the version dialog, a fixed-size dialog window of that title that its close
+box closes, and Return, also in mid-attempt; 終了 ends the program."""
 
 import harness
 from harness import check, log, wait_for
@@ -38,11 +39,15 @@ def menu_boxes(game, shot, before):
     return boxes
 
 
-def open_menu(game):
-    bubble = bubble_box(game, game.wait_stable())
+def open_menu(game, bubble=None):
+    """Right-clicks the bubble's text; returns the pointer's place, the screen before and the
+    menu's box. In mid-attempt (the gauge swinging: the bubble given) the screen never settles,
+    and the menu is told apart by its outline's colour alone."""
+    settled = bubble is None
+    bubble = bubble or bubble_box(game, game.wait_stable())
     at = ((bubble[0] + bubble[2]) // 2, bubble[1] + 12)
     game.move(*at)
-    before = game.wait_stable()
+    before = game.wait_stable() if settled else game.screenshot()
     game.display.press(3)
     game.display.release(3)
     boxes = wait_for(lambda: menu_boxes(game, game.screenshot(), before), 20,
@@ -113,6 +118,51 @@ def the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box(game):
     check(game.running(), "the program ended when its dialog closed")
 
 
+def lit_rows(shot, before, menu):
+    left, top, right, bottom = menu
+    return sorted({p[1] for p in shot.changed_pixels(before)
+                   if shot.pixel(*p) == HIGHLIGHT and left <= p[0] < right and top <= p[1] < bottom})
+
+
+def the_menu_answers_its_keys(game):
+    at, before, menu = open_menu(game)
+    # The pointer rests off the menu, so that only the keys light its items.
+    game.move(20, 20)
+    game.key(None, "Down")
+    lit = wait_for(lambda: lit_rows(game.screenshot(), before, menu), 20,
+                   what="Down to light the menu's first item")
+    check(lit[0] <= menu[1] + 3, f"Down lit the rows {lit[0]}..{lit[-1]}, not the first item")
+    game.key(None, "Right")
+
+    def submenu_open():
+        shot = game.screenshot()
+        return len([p for p in shot.changed_pixels(before) if p[0] >= menu[2]]) > 400
+
+    wait_for(submenu_open, 20, what="Right to open the high scores' submenu")
+    game.key(None, "Left")
+    wait_for(lambda: not submenu_open(), 20, what="Left to close the submenu")
+    game.key(None, "Escape")
+    wait_for(lambda: not menu_boxes(game, game.screenshot(), before), 20,
+             what="Escape to close the menu")
+    check(game.running(), "the program ended when its menu closed")
+
+
+def the_dialog_opened_mid_attempt_closes_by_return(game):
+    bubble = bubble_box(game, game.wait_stable())
+    # The attempt begins: a press on the bubble's text starts the gauge.
+    game.click((bubble[0] + bubble[2]) // 2, bubble[1] + 12)
+    at, before, menu = open_menu(game, bubble)
+    game.move(20, 20)
+    # Down lights the high scores, Down again バージョン情報 past the separator.
+    game.key(None, "Down Down Return")
+    wait_for(lambda: game.display.windows_titled(DIALOG_TITLE), 20,
+             what=f"a window titled {DIALOG_TITLE}")
+    game.key(None, "Return")
+    wait_for(lambda: not game.display.windows_titled(DIALOG_TITLE), 20,
+             what="Return to close the dialog")
+    check(game.running(), "the program ended when its dialog closed")
+
+
 def the_last_item_ends_the_program(game):
     at, before, menu = open_menu(game)
     left, top, right, bottom = menu
@@ -126,6 +176,8 @@ if __name__ == "__main__":
         [
             the_menu_opens_at_the_pointer_on_the_screen,
             the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box,
+            the_menu_answers_its_keys,
+            the_dialog_opened_mid_attempt_closes_by_return,
             the_last_item_ends_the_program,
         ]
     )

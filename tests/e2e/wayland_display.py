@@ -87,6 +87,9 @@ class WaylandDisplay:
         self.env = dict(self.base_env, WAYLAND_DISPLAY=socket)
         self.move_panel("top" if panel_at_top else "bottom")
         self.probe = self.start_probe(probe)
+        # A keyboard that stays, as a real one does: each use of wtype brings a keyboard of its
+        # own, and the seat would lose its keyboard, and the clients theirs, as each went.
+        self.keyboard = self.start(["wtype", "-s", "2000000000"], self.env, "keyboard.log")
         self.baseline = self.settled_screenshot()
         self.ground_y = self._find_ground()
 
@@ -169,6 +172,13 @@ class WaylandDisplay:
         self.move(x, y)
         self.press(button)
         self.release(button)
+
+    def key(self, *names):
+        """Presses and lets go of the keys (XKB names: Return, Escape, Down...) in turn, on the
+        surface that has the keyboard, through a virtual keyboard (wtype)."""
+        args = [part for name in names for part in ("-k", name)]
+        subprocess.run(self.as_user(["wtype", *args]), env=self.env, check=True, timeout=60,
+                       stdin=subprocess.DEVNULL, capture_output=True)
 
     def sway_tree(self):
         """sway's tree of outputs, workspaces and windows (swaymsg -t get_tree)."""

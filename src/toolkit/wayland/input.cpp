@@ -1,9 +1,12 @@
 #include "toolkit/wayland/input.h"
 
 #include <linux/input-event-codes.h>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "toolkit/wayland/connection.h"
 
@@ -86,8 +89,30 @@ const wl_pointer_listener kPointerListener{onEnter,        onLeave,       onMoti
                                            onAxis,         onFrame,       onAxisSource, onAxisStop,
                                            onAxisDiscrete, onAxisValue120};
 
-void onKeymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) {
-  close(fd);  // keys are taken by their codes
+// The keyboard's keymap, which gives each key code its keysym (a virtual keyboard brings a
+// keymap of its own).
+struct Keymap {
+  xkb_context* context = nullptr;
+  xkb_keymap* keymap = nullptr;
+  xkb_state* state = nullptr;
+} keys;
+
+void onKeymap(void*, wl_keyboard*, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
+  if (keys.state != nullptr) xkb_state_unref(keys.state);
+  if (keys.keymap != nullptr) xkb_keymap_unref(keys.keymap);
+  keys.state = nullptr;
+  keys.keymap = nullptr;
+  if (keys.context == nullptr) keys.context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1
+                   ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0)
+                   : MAP_FAILED;
+  close(fd);
+  if (text == MAP_FAILED || keys.context == nullptr) return;
+  keys.keymap = xkb_keymap_new_from_buffer(keys.context, static_cast<const char*>(text),
+                                           strnlen(static_cast<const char*>(text), size),
+                                           XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  munmap(text, size);
+  if (keys.keymap != nullptr) keys.state = xkb_state_new(keys.keymap);
 }
 void onKeyEnter(void*, wl_keyboard*, std::uint32_t, wl_surface* surface, wl_array*) {
   keyboardFocus = surface;
@@ -99,14 +124,18 @@ void onKey(void*, wl_keyboard*, std::uint32_t serial, std::uint32_t, std::uint32
            std::uint32_t state) {
   if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
   pointer.inputSerial = serial;
+  if (keys.state == nullptr) return;
   InputEvent event;
   event.kind = InputEvent::Kind::Key;
   event.surface = keyboardFocus;
-  event.key = key;
+  event.key = xkb_state_key_get_one_sym(keys.state, key + 8);  // XKB codes are evdev's + 8
   queue().push_back(event);
 }
-void onModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                 std::uint32_t) {}
+void onModifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
+                 std::uint32_t locked, std::uint32_t group) {
+  if (keys.state != nullptr)
+    xkb_state_update_mask(keys.state, depressed, latched, locked, 0, 0, group);
+}
 void onRepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 const wl_keyboard_listener kKeyboardListener{onKeymap, onKeyEnter,  onKeyLeave,
                                              onKey,    onModifiers, onRepeatInfo};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wayland-client.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <cstdint>
 #include <deque>
@@ -18,7 +19,7 @@ struct InputEvent {
   wl_surface* surface = nullptr;  // the surface under the pointer, or the keyboard's
   int x = 0, y = 0;               // surface pixels
   MouseButton button = MouseButton::Left;
-  std::uint32_t key = 0;  // evdev code, for a key pressed
+  std::uint32_t key = 0;  // the keysym of a key pressed
 };
 
 // Follows the seat's devices as they come and go.
@@ -32,8 +33,10 @@ wl_surface* pointerSurface();
 int pointerX();
 int pointerY();
 
-// Key codes of the evdev layer, as the keyboard events give them.
-inline constexpr std::uint32_t kKeyEscape = 1, kKeyEnter = 28, kKeyUp = 103, kKeyLeft = 105,
-                               kKeyRight = 106, kKeyDown = 108, kKeyPadEnter = 96;
+// The keys the program answers, as the keyboard's keymap names them (XKB keysyms).
+inline constexpr std::uint32_t kKeyEscape = XKB_KEY_Escape, kKeyEnter = XKB_KEY_Return,
+                               kKeyPadEnter = XKB_KEY_KP_Enter, kKeySpace = XKB_KEY_space,
+                               kKeyUp = XKB_KEY_Up, kKeyDown = XKB_KEY_Down,
+                               kKeyLeft = XKB_KEY_Left, kKeyRight = XKB_KEY_Right;
 
 }  // namespace tk::wayland

@@ -21,7 +21,6 @@ namespace {
 constexpr int kMargin = 16;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
-constexpr std::uint32_t kKeySpace = 57;
 
 class MessageBoxWindow {
  public:

@@ -316,6 +316,11 @@ void FormWindow::popupMenu(MenuItem& root) {
   const Anchor anchor{
       surface_, layer_, nullptr, underPointer ? pointerX() : 0, underPointer ? pointerY() : 0,
       1,        1,      false};
+  // The keys go to the menu while it is open, as a menu takes them on Windows; before and
+  // after, the player's other work keeps the keyboard.
+  zwlr_layer_surface_v1_set_keyboard_interactivity(
+      layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+  wl_surface_commit(surface_);
   openLevels().push_back(std::make_unique<Level>(root, anchor));
   MenuItem* chosen = nullptr;
   bool open = true;
@@ -336,6 +341,11 @@ void FormWindow::popupMenu(MenuItem& root) {
   }
   closeBelow(0);
   pendingInput().clear();
+  if (layer_ != nullptr && !connectionLost()) {
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    wl_surface_commit(surface_);
+  }
   if (chosen != nullptr) chosen->click();
 }
 
