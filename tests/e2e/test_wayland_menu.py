@@ -164,7 +164,9 @@ def the_dialog_opened_mid_attempt_closes_by_return(game):
 
 
 def the_last_item_ends_the_program(game):
-    at, before, menu = open_menu(game)
+    # The attempt of the case before may still be on, the gauge swinging: the screen need not
+    # settle.
+    at, before, menu = open_menu(game, bubble_box(game, game.screenshot()))
     left, top, right, bottom = menu
     game.click(left + 30, bottom - 10)
     wait_for(lambda: game.process.poll() is not None, 20, what="the program to end on 終了")

@@ -91,7 +91,7 @@ void dispatchInput() {
 void doEvents() {
   paintPendingWindows();
   os::runDueTicks();
-  std::vector<pollfd> fds{pollfd{-1, POLLIN, 0}};
+  static auto& fds = *new std::vector<pollfd>(1);
   readSocket(fds, 0);
   // What is waiting now is handled once; what its handlers cause waits for the next call.
   auto& input = pendingInput();
