@@ -12,7 +12,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from checks import CheckFailed, check, log, wait_for
+from checks import CheckFailed, check, wait_for
 from pictures import Image
 
 SCREEN = (1024, 768)
@@ -46,13 +46,18 @@ def test_user():
     if os.geteuid() != 0:
         return None
     try:
-        pwd.getpwnam(TEST_USER)
+        return pwd.getpwnam(TEST_USER)
     except KeyError:
-        subprocess.run(
-            ["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", TEST_USER],
-            check=True, timeout=60, stdin=subprocess.DEVNULL, capture_output=True,
-        )
-    return pwd.getpwnam(TEST_USER)
+        pass
+    made = subprocess.run(
+        ["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", TEST_USER],
+        timeout=60, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+    )
+    try:
+        # Another test file running at the same time may have made it first.
+        return pwd.getpwnam(TEST_USER)
+    except KeyError:
+        raise CheckFailed(f"useradd {TEST_USER} failed: {made.stderr.strip()}") from None
 
 
 class WaylandDisplay:

@@ -40,7 +40,8 @@ static void global(void* data, struct wl_registry* registry, uint32_t name, cons
   else if (strcmp(interface, xdg_wm_base_interface.name) == 0)
     wm_base = wl_registry_bind(registry, name, &xdg_wm_base_interface, 1);
   else if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
-    pointer_manager = wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
+    pointer_manager =
+        wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
 }
 static void global_remove(void* data, struct wl_registry* registry, uint32_t name) {
   (void)data;
@@ -143,7 +144,9 @@ static void button(void* data, struct wl_pointer* p, uint32_t serial, uint32_t t
   (void)time;
   if (on_probe && state == WL_POINTER_BUTTON_STATE_PRESSED)
     printf("press %d %d %d\n", wl_fixed_to_int(at_x), wl_fixed_to_int(at_y),
-           b == BTN_LEFT ? 1 : b == BTN_MIDDLE ? 2 : 3);
+           b == BTN_LEFT     ? 1
+           : b == BTN_MIDDLE ? 2
+                             : 3);
 }
 static void axis(void* data, struct wl_pointer* p, uint32_t time, uint32_t a, wl_fixed_t v) {
   (void)data;
@@ -238,9 +241,11 @@ int main(int argc, char** argv) {
       zwlr_virtual_pointer_v1_motion_absolute(pointer, time, (uint32_t)x, (uint32_t)y,
                                               (uint32_t)screen_width, (uint32_t)screen_height);
     } else if (sscanf(line, "down %d", &b) == 1) {
-      zwlr_virtual_pointer_v1_button(pointer, time, button_code(b), WL_POINTER_BUTTON_STATE_PRESSED);
+      zwlr_virtual_pointer_v1_button(pointer, time, button_code(b),
+                                     WL_POINTER_BUTTON_STATE_PRESSED);
     } else if (sscanf(line, "up %d", &b) == 1) {
-      zwlr_virtual_pointer_v1_button(pointer, time, button_code(b), WL_POINTER_BUTTON_STATE_RELEASED);
+      zwlr_virtual_pointer_v1_button(pointer, time, button_code(b),
+                                     WL_POINTER_BUTTON_STATE_RELEASED);
     } else {
       printf("unknown %s", line);
       fflush(stdout);
