@@ -294,12 +294,21 @@ class NativeGame(Game):
 
     log_name = "program.log"
 
+    def __init__(self, options, wayland_display=None, **screen):
+        super().__init__(options, **screen)
+        # The program plays on Wayland where WAYLAND_DISPLAY names a compositor that will do:
+        # on the test's X display it has none, or one that names no compositor.
+        self.wayland_display = wayland_display
+
     def _start(self, args):
         with TIMINGS.measure("Xvfb and IceWM start"):
             self.display = Display(self.workdir, self.processes, self.taskbar_at_top)
         self.baseline = self.wait_stable()
         self._copy_program()
         self.env = dict(self.display.env)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        if self.wayland_display is not None:
+            self.env.update(WAYLAND_DISPLAY=self.wayland_display, XDG_RUNTIME_DIR=str(self.workdir))
         self.started_at = time.monotonic()
         self.process = self.processes.start(
             [str(self.exe), *args],
