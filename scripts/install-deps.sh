@@ -22,6 +22,9 @@ native windows:  cmake ninja-build g++                          # building eithe
 native:          pkg-config libx11-dev libxext-dev libxft-dev   # build/x11/PKTN
 native:          libxrandr-dev                                  #   its monitors
 native:          libfontconfig-dev libfreetype-dev              #   its text, through Xft
+native:          libwayland-dev wayland-protocols               # its Wayland desktop
+native:          libxkbcommon-dev                               #   its keys
+native:          librust-wayland-protocols-dev                  #   the XML of the layer-shell protocol
 native windows:  fonts-ipafont                                  # Japanese glyphs of both programs
 native:          fonts-liberation2                              # the Latin faces of build/x11/PKTN
 windows:         g++-mingw-w64-x86-64                           # cross compiler for PKTN.exe
@@ -31,10 +34,12 @@ desktop:         imagemagick                                    # screenshots
 test:            clang                                          # the fuzz build
 test:            libgtest-dev googletest libbenchmark-dev       # native tests and benchmarks
 test:            xdotool python3-xlib                           # end-to-end input; shapes read back
+test:            sway waybar grim wtype                         # a Wayland desktop with a panel; keys
 test:            util-linux                                     # prlimit: limits on open files
 # scripts/package.sh builds both programs afresh, for the .deb and the Windows zip.
 package:         cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxft-dev
-package:         libfontconfig-dev libfreetype-dev g++-mingw-w64-x86-64
+package:         libxrandr-dev libfontconfig-dev libfreetype-dev g++-mingw-w64-x86-64
+package:         libwayland-dev wayland-protocols libxkbcommon-dev librust-wayland-protocols-dev
 package:         dpkg-dev python3                               # dependencies of the .deb; the zip
 test:            desktop-file-utils                             # checks the desktop entry of the .deb
 test:            openbox                                        # other desktops for the end-to-end

@@ -120,7 +120,7 @@ pktn_configure_x11() {
   local dir="$1"
   shift
   pktn_configure "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DPKTN_BACKEND=x11 -DPKTN_TESTS=OFF -DPKTN_BENCH=ON "$@"
+    -DPKTN_BACKEND=linux -DPKTN_TESTS=OFF -DPKTN_BENCH=ON "$@"
 }
 
 # The native Linux program: $PKTN_BUILD/x11/PKTN, the game over Xlib, the shape extension and

@@ -28,7 +28,7 @@ release_flags="-O2 -DNDEBUG $prefix_maps"
 
 pktn_log "the Linux program in $work/x11"
 pktn_configure "$work/x11" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$release_flags" \
-  -DPKTN_BACKEND=x11 -DPKTN_TESTS=OFF -DPKTN_BENCH=OFF >"$work/x11-configure.log" ||
+  -DPKTN_BACKEND=linux -DPKTN_TESTS=OFF -DPKTN_BENCH=OFF >"$work/x11-configure.log" ||
   { cat "$work/x11-configure.log"; pktn_die "configuring the Linux program failed"; }
 pktn_build "$work/x11"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/x11/CMakeCache.txt")"

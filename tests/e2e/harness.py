@@ -94,7 +94,7 @@ class Game:
         through a launcher=[command, ...] if one is given."""
         options = options or command_line_options()
         if cls is Game and is_native(options.exe):
-            cls = NativeGame
+            cls = WaylandGame if options.wayland else NativeGame
         game = cls(options, **screen)
         try:
             game._start(list(game.options.exe_args) + list(args))
@@ -305,6 +305,12 @@ class NativeGame(Game):
 
     log_name = "program.log"
 
+    def __init__(self, options, wayland_display=None, **screen):
+        super().__init__(options, **screen)
+        # The program plays on Wayland where WAYLAND_DISPLAY names a compositor that will do:
+        # on the test's X display it has none, or one that names no compositor.
+        self.wayland_display = wayland_display
+
     def _start(self, args):
         with TIMINGS.measure("Xvfb and IceWM start"):
             self.display = Display(self.workdir, self.processes, self.taskbar_at_top, self.layout)
@@ -326,6 +332,9 @@ class NativeGame(Game):
         self.env = dict(self.display.env)
         if self.options.user:
             command, cwd = self._as_user()
+        self.env.pop("WAYLAND_DISPLAY", None)
+        if self.wayland_display is not None:
+            self.env.update(WAYLAND_DISPLAY=self.wayland_display, XDG_RUNTIME_DIR=str(self.workdir))
         self.started_at = time.monotonic()
         self.process = self.processes.start(
             [*command, *self.launcher, str(self.exe), *args],
@@ -358,6 +367,79 @@ class NativeGame(Game):
             timeout=timeout,
         )
         return done.returncode, done.stdout.decode("utf-8")
+
+
+class WaylandGame(NativeGame):
+    """One run of the native Linux program on a Wayland desktop of its own (wayland_display):
+    headless sway with waybar's panel, input through the project's pointer probe. The
+    compositor tells no client where another's surfaces are: a case finds the game's windows in
+    the screenshots, by their pictures."""
+
+    def __init__(self, options, panel_layer="top", scale=1, **screen):
+        super().__init__(options, **screen)
+        # The panel's layer: "top", with the game, drawn over it as the older surface, or
+        # "bottom", below the game, where only the game's own cut hides what stands behind it;
+        # and the output's integer scale.
+        self.panel_layer = panel_layer
+        self.scale = scale
+
+    def _start(self, args):
+        from wayland_display import WaylandDisplay
+
+        probe = Path(self.options.exe).with_name("pointer_probe")
+        check(probe.is_file(), f"no {probe}: build it with the native program")
+        with TIMINGS.measure("sway and waybar start"):
+            self.display = WaylandDisplay(
+                self.workdir, self.processes, probe, self.taskbar_at_top, self.panel_layer,
+                self.scale,
+            )
+        self.baseline = self.display.baseline
+        self._copy_program()
+        self.display.own(self.dir)
+        self.display.own(self.exe)
+        self.env = dict(self.display.env)
+        self.started_at = time.monotonic()
+        self.process = self.display.start(
+            [str(self.exe), *args], self.env, self.log_name, cwd=self.dir
+        )
+
+    @property
+    def ground_y(self):
+        return self.display.ground_y
+
+    def windows(self):
+        raise CheckFailed("a Wayland compositor tells no client where the game's windows are")
+
+    def window(self, name=None, width=None, height=None, timeout=None):
+        """The bubble's or the landing board's place, read from a screenshot once it shows."""
+        from wayland_screen import window_place
+
+        check(name is not None, "on Wayland only the bubble and the boards are found by name")
+        return wait_for(lambda: window_place(self, name, self.wait_stable()), timeout,
+                        what=f"the window {name} to show")
+
+    def pointer(self):
+        raise CheckFailed("the pointer probe does not read the pointer back")
+
+    def move(self, x, y):
+        self.display.move(x, y)
+
+    def click(self, x, y, button=1):
+        self.display.click(x, y, button)
+
+    def key(self, window, keys):
+        """The keys go to the surface that has the keyboard, whichever `window` names."""
+        self.display.key(*keys.split())
+
+    def close(self):
+        super().close()
+        if self.display is not None:
+            self.display.stop()
+
+
+def wayland_program():
+    """Whether the native program runs on a Wayland desktop (--wayland)."""
+    return command_line_options().wayland
 
 
 def is_native(exe):
@@ -416,6 +498,9 @@ def parse_options(argv):
     )
     parser.add_argument("--user", help="run the native program as this user (needs root)")
     parser.add_argument("--home", help="the home folder of --user for this run")
+    parser.add_argument(
+        "--wayland", action="store_true", help="run the native program on a Wayland desktop"
+    )
     options = parser.parse_args(argv)
     options.exe = str(Path(options.exe).resolve())
     check(Path(options.exe).is_file(), f"no program at {options.exe}")

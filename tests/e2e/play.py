@@ -207,10 +207,11 @@ def stop_gauge(bubble, running_text):
     return Launch(gauge, running_text, bubble.text(shot))
 
 
-def finish(game, bubble, launched, last=False):
+def finish(game, bubble, launched, last=False, jumper_in_sight=True):
     """Waits for the end of a launched attempt: its points in the bubble and the "Click!"
     prompt back, or after the last attempt of a game the points alone (the game's result
-    and the prompt follow a second later); then for the jumper to stand still."""
+    and the prompt follow a second later); then for the jumper to stand still, when the test
+    can see its window (jumper_in_sight)."""
 
     def over():
         shot = bubble.shot()
@@ -219,7 +220,7 @@ def finish(game, bubble, launched, last=False):
         return shot if last or bubble.prompt_shown(shot) else None
 
     shot = wait_for(over, what="the attempt to end with its points in the bubble")
-    standing = standing_jumper(game)
+    standing = standing_jumper(game) if jumper_in_sight else None
     check(
         bubble.gauge(bubble.shot()) == launched.gauge,
         "the gauge changed width after it was stopped",
@@ -233,9 +234,10 @@ def finish(game, bubble, launched, last=False):
     )
 
 
-def play_attempt(game, bubble, last=False):
+def play_attempt(game, bubble, last=False, jumper_in_sight=True):
     """One attempt, played by two clicks on the bubble's text."""
-    return finish(game, bubble, launch(game, bubble), last)
+    launched = launch(game, bubble, jumper_in_sight=jumper_in_sight)
+    return finish(game, bubble, launched, last, jumper_in_sight)
 
 
 def play_game(game, bubble):
@@ -310,5 +312,26 @@ def check_end(game, name, attempt):
             jumper.x > miss_line and jumper.bottom == game.ground_y + FALL,
             f"{said}: the jumper should have slid past x={miss_line} and sunk {FALL} "
             f"pixels behind the taskbar; it ends at {jumper}",
+        )
+    return expected
+
+
+def check_end_on_screen(game, name, attempt):
+    """check_end where the test sees no window of the jumper (Wayland): a jumper that stands
+    shows its final pose where the rules end its walk; returns the outcome."""
+    board = attempt.board
+    expected = outcome(attempt.gauge, board.x, board.width)
+    if expected.stands:
+        shown = game.wait_stable()
+        top = game.ground_y - JUMPER_HEIGHT
+        wrong = [
+            (x, y)
+            for (x, y), colour in game.picture("sprite8.bmp").opaque_pixels().items()
+            if top + y < board.y and shown.pixel(expected.x + x, top + y) != colour
+        ]
+        check(
+            not wrong,
+            f"{name} (gauge {attempt.gauge} pixels, landing board at x={board.x}): the jumper "
+            f"does not stand in its final pose at x={expected.x} on the panel's edge: {wrong[:5]}",
         )
     return expected

@@ -20,8 +20,11 @@ def whole_game_of_three_attempts(game):
     for number in (1, 2, 3):
         if number == 3:
             GAME["before_entry"] = datetime.datetime.now().replace(microsecond=0)
-        attempt = play.play_attempt(game, bubble, last=number == 3)
-        expected = play.check_end(game, f"attempt {number}", attempt)
+        # On Wayland the test sees the jumper only on the screen.
+        seen = not harness.wayland_program()
+        attempt = play.play_attempt(game, bubble, last=number == 3, jumper_in_sight=seen)
+        check_end = play.check_end if seen else play.check_end_on_screen
+        expected = check_end(game, f"attempt {number}", attempt)
         log(
             f"attempt {number}: gauge {attempt.gauge}, landing board at x={attempt.board.x}, "
             f"jumper {attempt.jumper}: {expected.points} points"

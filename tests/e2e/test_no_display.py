@@ -1,6 +1,6 @@
-"""Without an X display the native program says so in one line on stderr and ends with exit
+"""Without a display of either kind the native program says so in one line on stderr and ends with exit
 status 1: no crash, no core dump, no profile file. Neither an unset DISPLAY nor one that names
-a display nobody serves gets further."""
+a display nobody serves gets further, nor a WAYLAND_DISPLAY that names no compositor."""
 
 import os
 import shutil
@@ -20,13 +20,16 @@ def unserved_display():
     return f":{number}"
 
 
-def run_without_display(exe, display):
+def run_without_display(exe, display, wayland=None):
     folder = Path(tempfile.mkdtemp(prefix="pktn-no-display-"))
     try:
         copy = folder / Path(exe).name
         shutil.copy2(exe, copy)
         env = dict(os.environ)
         env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        if wayland is not None:
+            env["WAYLAND_DISPLAY"] = wayland
         if display is not None:
             env["DISPLAY"] = display
         done = subprocess.run(
@@ -39,9 +42,9 @@ def run_without_display(exe, display):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def says_so_and_ends(display):
+def says_so_and_ends(display, wayland=None):
     def case():
-        done, left = run_without_display(harness.command_line_options().exe, display)
+        done, left = run_without_display(harness.command_line_options().exe, display, wayland)
         said = done.stderr.decode(errors="replace").splitlines()
         log(f"exit status {done.returncode}, stderr {said}")
         check(done.returncode == 1, f"the program ended with {done.returncode}, not 1")
@@ -57,5 +60,10 @@ if __name__ == "__main__":
         [
             ("with no DISPLAY", says_so_and_ends(None)),
             ("with an unserved display", says_so_and_ends(unserved_display())),
+            ("with a Wayland socket nobody serves", says_so_and_ends(None, "pktn-no-such-wayland")),
+            (
+                "with neither display served",
+                says_so_and_ends(unserved_display(), "pktn-no-such-wayland"),
+            ),
         ]
     )

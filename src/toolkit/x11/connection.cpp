@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "toolkit/x11/descriptors.h"
-#include "toolkit/x11/give_up.h"
-#include "toolkit/x11/program_place.h"
+#include "toolkit/linux/give_up.h"
 #include "toolkit/x11/session_end.h"
 
 namespace tk::x11 {
@@ -16,8 +14,8 @@ Connection* opened = nullptr;
 
 [[noreturn]] void fail(const char* why) {
   const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') giveUp(std::string(why) + ": DISPLAY is not set");
-  giveUp(std::string(why) + " \"" + name + "\"");
+  if (name == nullptr || *name == '\0') os::giveUp(std::string(why) + ": DISPLAY is not set");
+  os::giveUp(std::string(why) + " \"" + name + "\"");
 }
 
 void findAlphaVisual(Connection& c) {
@@ -34,12 +32,12 @@ void findAlphaVisual(Connection& c) {
 }
 
 Connection* open() {
-  // Checked first: the connection itself takes one of them.
-  requireFreeDescriptors();
-  fixProgramPlace();
   auto* c = new Connection;
   c->display = XOpenDisplay(nullptr);
-  if (c->display == nullptr) fail("cannot open the X display");
+  if (c->display == nullptr) {
+    delete c;
+    return nullptr;
+  }
   c->screen = DefaultScreen(c->display);
   c->root = RootWindow(c->display, c->screen);
   c->visual = DefaultVisual(c->display, c->screen);
@@ -78,11 +76,16 @@ Connection* open() {
 
 }  // namespace
 
-Connection& connection() {
+bool connect() {
   if (opened == nullptr) {
     opened = open();
-    watchForSessionEnd();
+    if (opened != nullptr) watchForSessionEnd();
   }
+  return opened != nullptr;
+}
+
+Connection& connection() {
+  if (!connect()) fail("cannot open the X display");
   return *opened;
 }
 

@@ -1,5 +1,4 @@
-// The program's one connection to the X server, opened at its first use. Without a display the
-// program says so in one line and ends with exit status 1.
+// The program's one connection to the X server, opened as the program chooses its desktop.
 #pragma once
 
 // Every X header the backend uses comes in here, before the macros that collide with the
@@ -49,6 +48,8 @@ inline Display* display() {
   return connection().display;
 }
 
+// Opens the connection if it is not open yet; false when there is no X display.
+bool connect();
 // Whether the connection has been opened (a program that never touched the screen has none).
 bool connected();
 

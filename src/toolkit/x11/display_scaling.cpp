@@ -1,13 +1,11 @@
-// The screen's size, work area and dots per inch in the game's pixels, as the system metrics
-// and the toolkit's twips-per-pixel factors report them.
+// The screen's dots per inch and the scale the game's windows are drawn at; the X11 desktop
+// (desktop.cpp) gives the game its screen, work area and dots per inch from them.
 #include "toolkit/x11/display_scaling.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 
-#include "toolkit/app.h"
-#include "toolkit/standins/system_metrics.h"
 #include "toolkit/x11/connection.h"
 #include "toolkit/x11/screen.h"
 #include "toolkit/x11/window.h"
@@ -74,31 +72,3 @@ RECT refreshWorkArea() {
 }
 
 }  // namespace tk::x11
-
-namespace tk {
-
-// The game runs at the screen's dots per inch divided by the scale.
-float twipsPerPixelX() {
-  const int s = x11::scale();
-  return 1440.0f / (static_cast<float>(x11::screenDpi()) / static_cast<float>(s));
-}
-float twipsPerPixelY() {
-  return twipsPerPixelX();
-}
-
-}  // namespace tk
-
-// As on Windows, the screen is the primary monitor, and positions count from its corner.
-int standin::screenWidth() {
-  return tk::x11::scaling().fromScreen(tk::x11::primaryMonitorRect()).right;
-}
-int standin::screenHeight() {
-  return tk::x11::scaling().fromScreen(tk::x11::primaryMonitorRect()).bottom;
-}
-RECT standin::workArea() {
-  const RECT area = tk::x11::refreshWorkArea();
-  return tk::x11::scaling().fromScreen(area);
-}
-int standin::captionHeight() {
-  return tk::x11::kCaptionHeight;
-}

@@ -13,8 +13,8 @@
 #include <tuple>
 
 #include "toolkit/app.h"
+#include "toolkit/linux/give_up.h"
 #include "toolkit/x11/display_scaling.h"
-#include "toolkit/x11/give_up.h"
 
 namespace tk::x11 {
 
@@ -136,7 +136,7 @@ LoadedFont& loadFont(const Font& requested) {
   loaded->request_ = pattern;
   XftFont* primary = openMatch(pattern);
   // Without it every text in that font would be missing.
-  if (primary == nullptr) giveUp("found no font for \"" + font.face + "\"");
+  if (primary == nullptr) os::giveUp("found no font for \"" + font.face + "\"");
   loaded->faces_.push_back({primary, emboldened(primary)});
   return *fonts->emplace(key, std::move(loaded)).first->second;
 }

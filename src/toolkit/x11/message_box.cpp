@@ -7,6 +7,7 @@
 #include "toolkit/app.h"
 #include "toolkit/standins/colours.h"
 #include "toolkit/x11/control_painter.h"
+#include "toolkit/x11/desktop.h"
 #include "toolkit/x11/display_scaling.h"
 #include "toolkit/x11/event_loop.h"
 #include "toolkit/x11/pixel_upload.h"
@@ -110,12 +111,12 @@ class MessageBoxWindow {
 
 }  // namespace
 
-}  // namespace tk::x11
-
-void tk::messageBox(const std::string& text, const std::string& caption) {
-  x11::MessageBoxWindow box(text, caption);
+void messageBox(const std::string& text, const std::string& caption) {
+  MessageBoxWindow box(text, caption);
   XEvent event;
   for (;;)
-    if (x11::nextEvent(event, false) && !box.handle(event)) break;
-  XFlush(x11::display());
+    if (nextEvent(event, false) && !box.handle(event)) break;
+  XFlush(display());
 }
+
+}  // namespace tk::x11

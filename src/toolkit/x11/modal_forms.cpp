@@ -6,32 +6,20 @@
 
 #include "toolkit/app.h"
 #include "toolkit/forms_internal.h"
+#include "toolkit/linux/modal.h"
 #include "toolkit/x11/display_scaling.h"
 #include "toolkit/x11/event_loop.h"
-#include "toolkit/x11/modal.h"
 #include "toolkit/x11/screen.h"
 #include "toolkit/x11/window.h"
 
 namespace tk::x11 {
 
-namespace {
-
-std::vector<Form*>& modalForms() {
-  static auto* forms = new std::vector<Form*>;
-  return *forms;
-}
-
-}  // namespace
-
-bool acceptsInput(const Form& form) {
-  return modalForms().empty() || modalForms().back() == &form;
-}
+using os::ModalScope;
 
 void bringModalFormForward() {
-  if (modalForms().empty()) return;
-  Form& form = *modalForms().back();
-  if (!form.hasNative()) return;
-  const auto& window = static_cast<const FormWindow&>(form.native());
+  Form* form = os::topModalForm();
+  if (form == nullptr || !form->hasNative()) return;
+  const auto& window = static_cast<const FormWindow&>(form->native());
   if (window.xid() == 0) return;
   Connection& c = connection();
   // Mapped again, a minimised window is given back by the window manager; then it is asked to
@@ -45,14 +33,6 @@ void bringModalFormForward() {
   message.xclient.data.l[0] = 1;
   message.xclient.data.l[1] = CurrentTime;
   XSendEvent(c.display, c.root, 0, SubstructureRedirectMask | SubstructureNotifyMask, &message);
-}
-
-ModalScope::ModalScope(Form& form) {
-  modalForms().push_back(&form);
-}
-
-ModalScope::~ModalScope() {
-  modalForms().pop_back();
 }
 
 // The form is unloaded inside the loop, which destroys this object: only locals after the show.

@@ -7,13 +7,14 @@
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
 #include "toolkit/geometry.h"
+#include "toolkit/linux/modal.h"
 #include "toolkit/standins/colours.h"
 #include "toolkit/standins/pixel_pictures.h"
 #include "toolkit/standins/region_handles.h"
 #include "toolkit/standins/window_shapes.h"
 #include "toolkit/x11/control_painter.h"
+#include "toolkit/x11/desktop.h"
 #include "toolkit/x11/display_scaling.h"
-#include "toolkit/x11/modal.h"
 #include "toolkit/x11/pixel_upload.h"
 #include "toolkit/x11/popup_menu.h"
 #include "toolkit/x11/screen.h"
@@ -22,6 +23,8 @@
 #include "toolkit/x11/window_properties.h"
 
 namespace tk::x11 {
+
+using os::acceptsInput;
 
 namespace {
 
@@ -373,27 +376,19 @@ void paintPendingWindows() {
 
 }  // namespace tk::x11
 
-namespace tk::backend {
-
-std::unique_ptr<NativeWindow> createWindow(Form& form) {
-  return std::make_unique<x11::FormWindow>(form);
-}
-
-}  // namespace tk::backend
-
 // The region calls see the program's windows through these.
-HRGN* standin::heldRegion(HWND window) {
-  for (tk::x11::FormWindow* w : tk::x11::allWindows())
+HRGN* tk::x11::heldRegion(HWND window) {
+  for (FormWindow* w : allWindows())
     if (w->hwnd() == window) return &window->region;
   return nullptr;
 }
 
-void standin::regionChanged(HWND window) {
-  window->owner->applyShape();
+void tk::x11::regionChanged(HWND window) {
+  static_cast<FormWindow*>(window->owner)->applyShape();
 }
 
-std::optional<standin::RectSet>* standin::clipOf(HDC dc) {
-  for (tk::x11::FormWindow* w : tk::x11::allWindows())
+std::optional<standin::RectSet>* tk::x11::clipOf(HDC dc) {
+  for (FormWindow* w : allWindows())
     if (w->imageDC() == dc) return &dc->clip;
   return nullptr;
 }

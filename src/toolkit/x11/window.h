@@ -17,24 +17,9 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/linux/window_handles.h"
 #include "toolkit/standins/rect_set.h"
 #include "toolkit/x11/connection.h"
-
-namespace tk::x11 {
-class FormWindow;
-}
-
-// The device context of a window's persistent image.
-struct HDC__ {
-  HWND__* window = nullptr;
-  std::optional<standin::RectSet> clip;  // in image pixels; none: no clip
-};
-
-struct HWND__ {
-  tk::x11::FormWindow* owner = nullptr;
-  HRGN region = nullptr;  // held by the window; window coordinates
-  HDC__ dc;
-};
 
 namespace tk::x11 {
 
@@ -106,5 +91,8 @@ bool isOwnWindow(::Window xid);
 void paintPendingWindows();
 // The ground line or the scaling has moved: every window follows.
 void followScreen();
+// A press on a window that takes no input brings the open modal form back to the player, also
+// where the window manager minimised it against its hints.
+void bringModalFormForward();
 
 }  // namespace tk::x11

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace tk::x11 {
+namespace tk::os {
 
 // Writes "<program>: <why>" as one line on standard error and ends the process at once with
 // exit status 1: the forms' destructors must not try the display again on the way out.
 [[noreturn]] void giveUp(const std::string& why);
 
-}  // namespace tk::x11
+}  // namespace tk::os

@@ -4,12 +4,11 @@
 
 #include "toolkit/form.h"
 
-namespace tk::x11 {
+namespace tk::os {
 
 bool acceptsInput(const Form& form);
-// A press on a window that takes no input brings the open modal form back to the player, also
-// where the window manager minimised it against its hints.
-void bringModalFormForward();
+// The modal form opened last and still open, or null.
+Form* topModalForm();
 
 class ModalScope {
  public:
@@ -19,4 +18,4 @@ class ModalScope {
   ModalScope& operator=(const ModalScope&) = delete;
 };
 
-}  // namespace tk::x11
+}  // namespace tk::os

@@ -1,4 +1,4 @@
-#include "toolkit/x11/give_up.h"
+#include "toolkit/linux/give_up.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 #include "toolkit/app.h"
 
-namespace tk::x11 {
+namespace tk::os {
 
 void giveUp(const std::string& why) {
   std::fprintf(stderr, "%s: %s\n", exeTitle().c_str(), why.c_str());
@@ -14,4 +14,4 @@ void giveUp(const std::string& why) {
   _exit(1);
 }
 
-}  // namespace tk::x11
+}  // namespace tk::os

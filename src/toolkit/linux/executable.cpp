@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "toolkit/app.h"
+#include "toolkit/linux/program_place.h"
 #include "toolkit/standins/profile_files.h"
 #include "toolkit/standins/profile_place.h"
-#include "toolkit/x11/program_place.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ std::string exeTitle() {
 
 }  // namespace tk
 
-void tk::x11::fixProgramPlace() {
+void tk::os::fixProgramPlace() {
   ProfileFileFolder();
 }
 

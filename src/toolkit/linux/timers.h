@@ -1,5 +1,5 @@
-// How the program's loops run the toolkit's timers on X: every running timer is a timerfd on
-// the monotonic clock that the loops poll beside the X connection.
+// How the Linux program's loops run the toolkit's timers: every running timer is a timerfd on
+// the monotonic clock that the loops poll beside the display's connection.
 #pragma once
 
 #include <poll.h>
@@ -8,7 +8,7 @@
 
 #include "toolkit/timer.h"
 
-namespace tk::x11 {
+namespace tk::os {
 
 // The running timers that may tick now (none inside its own tick), for poll.
 void pollableTimers(std::vector<pollfd>& fds, std::vector<Timer*>& timers);
@@ -17,4 +17,4 @@ void fireReady(Timer* timer);
 // Runs, once each, the ticks that are due now, without waiting.
 void runDueTicks();
 
-}  // namespace tk::x11
+}  // namespace tk::os

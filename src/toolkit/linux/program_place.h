@@ -2,8 +2,8 @@
 // from the executable's place, which a rebuild or an upgrade may rename away while it runs.
 #pragma once
 
-namespace tk::x11 {
+namespace tk::os {
 
 void fixProgramPlace();
 
-}  // namespace tk::x11
+}  // namespace tk::os

@@ -1,13 +1,13 @@
-#include "toolkit/x11/descriptors.h"
+#include "toolkit/linux/descriptors.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
 
 #include <string>
 
-#include "toolkit/x11/give_up.h"
+#include "toolkit/linux/give_up.h"
 
-namespace tk::x11 {
+namespace tk::os {
 
 void requireFreeDescriptors() {
   rlimit limit{};
@@ -25,4 +25,4 @@ void requireFreeDescriptors() {
          ") leaves " + std::to_string(free));
 }
 
-}  // namespace tk::x11
+}  // namespace tk::os

@@ -1,4 +1,4 @@
-// The toolkit's timers on X.
+// The toolkit's timers on Linux, for both of its desktops.
 //
 // The rules are those of the Windows backend's timers. Starting a timer, also one that runs,
 // starts a fresh interval from now; stopping it drops a tick that was due and not yet run. A
@@ -8,7 +8,7 @@
 // runs the ticks due at the call, once each); a popup menu's and a message box's loops run none.
 // A timer that is not running costs nothing: with none running the program sleeps in poll
 // without a timeout.
-#include "toolkit/x11/timers.h"
+#include "toolkit/linux/timers.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -21,10 +21,10 @@
 #include <string>
 
 #include "toolkit/backend.h"
+#include "toolkit/linux/give_up.h"
 #include "toolkit/tick_trace.h"
-#include "toolkit/x11/give_up.h"
 
-namespace tk::x11 {
+namespace tk::os {
 
 namespace {
 
@@ -125,12 +125,12 @@ void runDueTicks() {
   }
 }
 
-}  // namespace tk::x11
+}  // namespace tk::os
 
 namespace tk::backend {
 
 void startTimer(Timer& timer, int intervalMs) {
-  using namespace x11;
+  using namespace os;
   Running* running = find(&timer);
   if (running == nullptr) {
     int fd = -1;
@@ -141,7 +141,7 @@ void startTimer(Timer& timer, int intervalMs) {
       fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     }
     // A timer that never ticks would leave the game standing still.
-    if (fd < 0) giveUp(std::string("cannot make a timer: ") + std::strerror(errno));
+    if (fd < 0) os::giveUp(std::string("cannot make a timer: ") + std::strerror(errno));
     timers().running.push_back({&timer, fd, intervalMs, 0, 0});
     running = &timers().running.back();
   }
@@ -153,7 +153,7 @@ void startTimer(Timer& timer, int intervalMs) {
 }
 
 void stopTimer(Timer& timer) {
-  using namespace x11;
+  using namespace os;
   Running* running = find(&timer);
   if (running == nullptr) return;
   // Left as it is: no loop polls it, and arming it again forgets an expiry not yet read.

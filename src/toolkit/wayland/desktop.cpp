@@ -1,0 +1,49 @@
+#include "toolkit/wayland/desktop.h"
+
+#include "toolkit/wayland/connection.h"
+#include "toolkit/wayland/event_loop.h"
+#include "toolkit/wayland/screen.h"
+#include "toolkit/wayland/window.h"
+
+namespace tk::wayland {
+
+namespace {
+
+// Dialogs get their title bars from the compositor, or none where it draws none.
+constexpr int kCaptionHeight = 0;
+
+class WaylandDesktop final : public os::Desktop {
+ public:
+  std::unique_ptr<backend::NativeWindow> createWindow(Form& form) override {
+    return std::make_unique<FormWindow>(form);
+  }
+  float dotsPerInch() override { return 96.0f; }
+  RECT screenRect() override { return wayland::screenRect(); }
+  RECT workArea() override { return wayland::workArea(); }
+  int captionHeight() override { return kCaptionHeight; }
+  void doEvents() override { wayland::doEvents(); }
+  int runMessageLoop() override { return wayland::runMessageLoop(); }
+  void messageBox(const std::string& text, const std::string& caption) override {
+    wayland::messageBox(text, caption);
+  }
+  void showChanges() override {
+    paintPendingWindows();
+    flush();
+  }
+  void flushBeforeExit() override { flush(); }
+  HRGN* heldRegion(HWND window) override { return wayland::heldRegion(window); }
+  void regionChanged(HWND window) override {
+    static_cast<FormWindow*>(window->owner)->invalidate();
+  }
+  std::optional<standin::RectSet>* clipOf(HDC dc) override { return wayland::clipOf(dc); }
+};
+
+}  // namespace
+
+os::Desktop* openDesktop() {
+  if (!connect() || !watchWorkArea()) return nullptr;
+  static WaylandDesktop desktop;
+  return &desktop;
+}
+
+}  // namespace tk::wayland

@@ -1,0 +1,134 @@
+#include "toolkit/wayland/fonts.h"
+
+#include FT_SYNTHESIS_H
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "toolkit/app.h"
+#include "toolkit/linux/give_up.h"
+#include "toolkit/x11/fonts.h"
+
+namespace tk::wayland {
+
+namespace {
+
+// The toolkit's default font, which must show Japanese text.
+const Font kDefaultFont{"MS UI Gothic", 9.0f, false, 128};
+constexpr int kShiftJisCharset = 128;
+
+FT_Library library() {
+  static FT_Library lib = [] {
+    FT_Library made = nullptr;
+    FT_Init_FreeType(&made);
+    return made;
+  }();
+  return lib;
+}
+
+}  // namespace
+
+bool LoadedFont::open(FcPattern* pattern) {
+  FcPattern* request = FcPatternDuplicate(pattern);
+  FcConfigSubstitute(nullptr, request, FcMatchPattern);
+  FcDefaultSubstitute(request);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, request, &result);
+  FcPatternDestroy(request);
+  if (match == nullptr) return false;
+  FcChar8* file = nullptr;
+  int index = 0;
+  FcBool embolden = FcFalse;
+  FT_Face face = nullptr;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && library() != nullptr) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+    if (FT_New_Face(library(), reinterpret_cast<const char*>(file), index, &face) != 0)
+      face = nullptr;
+  }
+  FcPatternDestroy(match);
+  if (face == nullptr) return false;
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize_));
+  faces_.push_back({face, embolden == FcTrue});
+  return true;
+}
+
+LoadedFont& loadFont(const Font& requested) {
+  const Font& font = requested.face.empty() ? kDefaultFont : requested;
+  using Key = std::tuple<std::string, float, bool, int>;
+  static auto* fonts = new std::map<Key, std::unique_ptr<LoadedFont>>;
+  const Key key{font.face, font.points, font.bold, font.charset};
+  auto it = fonts->find(key);
+  if (it != fonts->end()) return *it->second;
+  auto loaded = std::make_unique<LoadedFont>();
+  const double dpi = 1440.0 / twipsPerPixelY();
+  loaded->pixelSize_ = std::max(1, static_cast<int>(std::lround(font.points * dpi / 72.0)));
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY,
+                     reinterpret_cast<const FcChar8*>(x11::familyFor(font.face.c_str())));
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, loaded->pixelSize_);
+  FcPatternAddInteger(pattern, FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  if (font.charset == kShiftJisCharset)
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  loaded->request_ = pattern;
+  // Without it every text in that font would be missing.
+  if (!loaded->open(pattern)) os::giveUp("found no font for \"" + font.face + "\"");
+  const FT_Size_Metrics& m = loaded->faces_.front().face->size->metrics;
+  loaded->ascent_ = static_cast<int>((m.ascender + 63) / 64);
+  loaded->height_ = loaded->ascent_ + static_cast<int>((-m.descender + 63) / 64);
+  return *fonts->emplace(key, std::move(loaded)).first->second;
+}
+
+LoadedFont::Face* LoadedFont::faceFor(char32_t character) {
+  for (Face& face : faces_)
+    if (FT_Get_Char_Index(face.face, character) != 0) return &face;
+  if (missing_.count(character)) return nullptr;
+  // The nearest face to the one asked for that has the character.
+  FcPattern* pattern = FcPatternDuplicate(request_);
+  FcCharSet* wanted = FcCharSetCreate();
+  FcCharSetAddChar(wanted, character);
+  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+  FcCharSetDestroy(wanted);
+  const bool opened = open(pattern);
+  FcPatternDestroy(pattern);
+  if (opened && FT_Get_Char_Index(faces_.back().face, character) != 0) return &faces_.back();
+  if (opened) {
+    FT_Done_Face(faces_.back().face);
+    faces_.pop_back();
+  }
+  missing_[character] = true;
+  return nullptr;
+}
+
+const Glyph* LoadedFont::glyph(char32_t character) {
+  auto it = glyphs_.find(character);
+  if (it != glyphs_.end()) return &it->second;
+  Face* face = faceFor(character);
+  if (face == nullptr) return nullptr;
+  FT_Face ft = face->face;
+  Glyph glyph;
+  if (FT_Load_Char(ft, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
+    if (face->embolden) FT_GlyphSlot_Embolden(ft->glyph);
+    if (FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+      const FT_Bitmap& bitmap = ft->glyph->bitmap;
+      glyph.left = ft->glyph->bitmap_left;
+      glyph.top = ft->glyph->bitmap_top;
+      glyph.width = static_cast<int>(bitmap.width);
+      glyph.rows = static_cast<int>(bitmap.rows);
+      glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
+      for (int row = 0; row < glyph.rows; ++row)
+        std::memcpy(glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width,
+                    bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch,
+                    static_cast<std::size_t>(glyph.width));
+    }
+    glyph.advance26 = static_cast<int>(ft->glyph->advance.x);
+  }
+  return &glyphs_.emplace(character, std::move(glyph)).first->second;
+}
+
+}  // namespace tk::wayland

@@ -1,0 +1,53 @@
+// The faces the forms name, found with fontconfig through the X11 program's face map and
+// opened with FreeType (the X11 program opens them through Xft, which needs an X display), and a
+// face that has the glyph for each character that the named face lacks.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/types.h"
+
+namespace tk::wayland {
+
+// One rendered glyph: coverage bytes, placed relative to the pen on the baseline.
+struct Glyph {
+  int left = 0, top = 0, width = 0, rows = 0;
+  int advance26 = 0;  // 26.6 fixed point
+  std::vector<std::uint8_t> coverage;
+};
+
+class LoadedFont {
+ public:
+  int ascent() const { return ascent_; }
+  int height() const { return height_; }
+  // The glyph of the character from the named face or the nearest one that has it; null when
+  // no face on the system has it (the character is then left out, never drawn as a box).
+  const Glyph* glyph(char32_t character);
+
+ private:
+  friend LoadedFont& loadFont(const Font& font);
+  struct Face {
+    FT_Face face;
+    bool embolden;
+  };
+  bool open(FcPattern* pattern);
+  Face* faceFor(char32_t character);
+
+  FcPattern* request_ = nullptr;  // what was asked for, the base of every fallback's pattern
+  int pixelSize_ = 12, ascent_ = 0, height_ = 0;
+  std::vector<Face> faces_;  // the named face's match first, then the fallbacks
+  std::unordered_map<char32_t, Glyph> glyphs_;
+  std::unordered_map<char32_t, bool> missing_;
+};
+
+// Fonts are opened once and kept for the life of the process, as Windows keeps them.
+LoadedFont& loadFont(const Font& font);
+
+}  // namespace tk::wayland

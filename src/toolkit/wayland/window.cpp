@@ -1,0 +1,320 @@
+#include "toolkit/wayland/window.h"
+
+#include <algorithm>
+
+#include "toolkit/forms.h"
+#include "toolkit/forms_internal.h"
+#include "toolkit/linux/modal.h"
+#include "toolkit/standins/colours.h"
+#include "toolkit/standins/pixel_pictures.h"
+#include "toolkit/standins/region_handles.h"
+#include "toolkit/wayland/control_painter.h"
+#include "toolkit/wayland/event_loop.h"
+#include "toolkit/wayland/screen.h"
+
+namespace tk::wayland {
+
+using os::acceptsInput;
+
+namespace {
+
+std::vector<FormWindow*>& allWindows() {
+  static auto* windows = new std::vector<FormWindow*>;
+  return *windows;
+}
+
+std::vector<FormWindow*>& pendingWindows() {
+  static auto* windows = new std::vector<FormWindow*>;
+  return *windows;
+}
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+}  // namespace
+
+FormWindow* windowOf(wl_surface* surface) {
+  if (surface == nullptr) return nullptr;
+  for (FormWindow* w : allWindows())
+    if (w->surface() == surface) return w;
+  return nullptr;
+}
+
+FormWindow::FormWindow(Form& form) : form_(form) {
+  handle_.owner = this;
+  handle_.dc.window = &handle_;
+  allWindows().push_back(this);
+}
+
+FormWindow::~FormWindow() {
+  std::erase(pendingWindows(), this);
+  std::erase(allWindows(), this);
+  standin::releaseFromWindow(handle_.region);
+  handle_.owner = nullptr;
+  destroySurface();
+}
+
+bool FormWindow::framed() const {
+  return form_.design().border != Border::None;
+}
+
+void FormWindow::createSurface() {
+  if (surface_ != nullptr || connectionLost()) return;
+  Globals& g = globals();
+  surface_ = wl_compositor_create_surface(g.compositor);
+  configured_ = false;
+  committedWidth_ = committedHeight_ = -1;
+  committedInput_.clear();
+  if (framed()) {
+    dialog_ = std::make_unique<DialogToplevel>(surface_, form_.design().caption, width_, height_,
+                                               onDialogConfigured, this);
+  } else {
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(g.layerShell, surface_, nullptr,
+                                                   ZWLR_LAYER_SHELL_V1_LAYER_TOP, "pktn");
+    static const zwlr_layer_surface_v1_listener layerListener{onLayerConfigure, onLayerClosed};
+    zwlr_layer_surface_v1_add_listener(layer_, &layerListener, this);
+    zwlr_layer_surface_v1_set_anchor(
+        layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+    zwlr_layer_surface_v1_set_exclusive_zone(layer_, 0);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(std::max(width_, 1)), 1);
+  }
+  // The first commit carries no buffer: the compositor answers it with a configure.
+  wl_surface_commit(surface_);
+}
+
+void FormWindow::destroySurface() {
+  if (surface_ == nullptr) return;
+  forgetSurface(surface_);
+  dialog_.reset();  // before its surface
+  if (!connectionLost()) {
+    if (layer_ != nullptr) zwlr_layer_surface_v1_destroy(layer_);
+    wl_surface_destroy(surface_);
+  }
+  layer_ = nullptr;
+  surface_ = nullptr;
+  configured_ = false;
+}
+
+void FormWindow::onLayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
+                                  std::uint32_t, std::uint32_t) {
+  auto* self = static_cast<FormWindow*>(data);
+  zwlr_layer_surface_v1_ack_configure(layer, serial);
+  self->configured_ = true;
+  self->markDirty();
+}
+
+void FormWindow::onLayerClosed(void* data, zwlr_layer_surface_v1*) {
+  // The compositor took the surface away (its output went): shown again on the next commit.
+  auto* self = static_cast<FormWindow*>(data);
+  self->destroySurface();
+  if (self->visible_) {
+    self->createSurface();
+    self->markDirty();
+  }
+}
+
+void FormWindow::onDialogConfigured(void* data) {
+  auto* self = static_cast<FormWindow*>(data);
+  self->configured_ = true;
+  self->markDirty();
+}
+
+void FormWindow::setBounds(int x, int y, int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width != width_ || height != height_) {
+    // The persistent image follows the size: what still fits stays, the rest is background.
+    std::vector<std::uint32_t> image(static_cast<std::size_t>(width) * height,
+                                     standin::pixelOf(form_.design().backColour));
+    for (int row = 0; row < std::min(height, height_); ++row)
+      std::copy_n(image_.begin() + static_cast<std::ptrdiff_t>(row) * width_,
+                  std::min(width, width_),
+                  image.begin() + static_cast<std::ptrdiff_t>(row) * width);
+    image_ = std::move(image);
+    composed_.assign(image_.size(), 0);
+    if (dialog_ != nullptr) dialog_->setSize(width, height);
+  }
+  const bool changed = x != x_ || y != y_ || width != width_ || height != height_;
+  x_ = x;
+  y_ = y;
+  width_ = width;
+  height_ = height;
+  if (changed) markDirty();
+}
+
+void FormWindow::setVisible(bool visible) {
+  visible_ = visible;
+  if (!visible) {
+    std::erase(pendingWindows(), this);
+    destroySurface();
+    return;
+  }
+  createSurface();
+  markDirty();
+}
+
+void FormWindow::clearImage(Colour colour) {
+  std::fill(image_.begin(), image_.end(), standin::pixelOf(colour));
+}
+
+void FormWindow::drawPicture(const Picture& picture, int x, int y) {
+  const standin::RectSet* clip = handle_.dc.clip ? &*handle_.dc.clip : nullptr;
+  standin::drawPicture({width_, height_, &image_, clip}, picture, x, y);
+}
+
+void FormWindow::invalidate() {
+  markDirty();
+}
+
+void FormWindow::invalidateArea(int, int, int, int) {
+  // Every commit carries the whole picture: the buffers take turns.
+  markDirty();
+}
+
+void FormWindow::markDirty() {
+  auto& pending = pendingWindows();
+  if (std::find(pending.begin(), pending.end(), this) == pending.end()) pending.push_back(this);
+}
+
+void FormWindow::compose() {
+  const standin::Surface surface{width_, height_, &composed_, nullptr};
+  const RECT all{0, 0, width_, height_};
+  if (form_.autoRedraw())
+    composed_ = image_;
+  else
+    standin::fillRect(surface, all, standin::pixelOf(form_.design().backColour), all);
+  drawControls(surface, form_, all);
+}
+
+void FormWindow::paintPending() {
+  std::erase(pendingWindows(), this);
+  if (!visible_ || surface_ == nullptr || !configured_ || connectionLost()) return;
+  compose();
+  commit();
+}
+
+void FormWindow::commit() {
+  const HRGN__* region = standin::anyRegion(handle_.region);
+  // The rows above the ground line; the surface keeps one transparent row when none is.
+  int rows = height_;
+  if (!framed()) rows = std::clamp(static_cast<int>(workArea().bottom) - y_, 0, height_);
+  const int surfaceHeight = std::max(rows, 1), surfaceWidth = std::max(width_, 1);
+  const auto pixelAt = [&](int x, int y) -> std::uint32_t {
+    const bool shown =
+        y < rows && x < width_ && (framed() || region == nullptr || region->shape.contains(x, y));
+    return shown ? (composed_[static_cast<std::size_t>(y) * width_ + x] | kOpaque) : 0;
+  };
+  if (!buffers_.attach(surface_, surfaceWidth, surfaceHeight, pixelAt)) return;
+  if (layer_ != nullptr) {
+    if (surfaceWidth != committedWidth_ || surfaceHeight != committedHeight_)
+      zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(surfaceWidth),
+                                     static_cast<std::uint32_t>(surfaceHeight));
+    const RECT area = workArea();
+    const int top = rows > 0 ? y_ : static_cast<int>(area.bottom) - 1;
+    zwlr_layer_surface_v1_set_margin(layer_, 0, 0, area.bottom - (top + surfaceHeight),
+                                     x_ - area.left);
+  }
+  committedWidth_ = surfaceWidth;
+  committedHeight_ = surfaceHeight;
+  setInputRegion(rows);
+  wl_surface_commit(surface_);
+}
+
+void FormWindow::setInputRegion(int rows) {
+  std::vector<RECT> input;
+  const HRGN__* region = standin::anyRegion(handle_.region);
+  const RECT visible{0, 0, width_, rows};
+  if (framed() || region == nullptr) {
+    if (rows > 0 && width_ > 0) input.push_back(visible);
+  } else {
+    for (const RECT& r : region->shape.rects()) {
+      const RECT cut = standin::intersection(r, visible);
+      if (cut.left < cut.right && cut.top < cut.bottom) input.push_back(cut);
+    }
+  }
+  const auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  if (input.size() == committedInput_.size() &&
+      std::equal(input.begin(), input.end(), committedInput_.begin(), same))
+    return;
+  wl_region* shape = wl_compositor_create_region(globals().compositor);
+  for (const RECT& r : input)
+    wl_region_add(shape, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  wl_surface_set_input_region(surface_, shape);
+  wl_region_destroy(shape);
+  committedInput_ = std::move(input);
+}
+
+void FormWindow::handle(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::Press: {
+      if (!acceptsInput(form_)) return;
+      Control* control = form_.controlAt(event.x, event.y);
+      if (auto* commandButton = dynamic_cast<CommandButton*>(control)) {
+        if (event.button == MouseButton::Left) pressed_ = commandButton;
+        return;
+      }
+      form_.mouseDown(event.button, event.x, event.y);
+      return;
+    }
+    case InputEvent::Kind::Release: {
+      CommandButton* pressed = pressed_;
+      pressed_ = nullptr;
+      if (pressed == nullptr || event.button != MouseButton::Left) return;
+      // A button clicks when the press is let go over it, as a Windows button does.
+      if (form_.controlAt(event.x, event.y) == pressed) pressed->click();
+      return;
+    }
+    case InputEvent::Kind::Key: {
+      if (!acceptsInput(form_) || (event.key != kKeyEnter && event.key != kKeyPadEnter)) return;
+      // Enter presses the default button; Escape has no cancel button to press.
+      for (Control* control : form_.controls()) {
+        auto* button = dynamic_cast<CommandButton*>(control);
+        if (button != nullptr && button->isDefault && button->visible()) {
+          button->click();
+          return;
+        }
+      }
+      return;
+    }
+    case InputEvent::Kind::Close:
+      if (acceptsInput(form_)) unload(form_, 0);
+      return;
+    case InputEvent::Kind::Motion:
+      return;
+  }
+}
+
+void paintPendingWindows() {
+  // Painting runs no handler of the program, so the list changes only as each is painted.
+  while (!pendingWindows().empty()) pendingWindows().front()->paintPending();
+}
+
+HRGN* heldRegion(HWND window) {
+  for (FormWindow* w : allWindows())
+    if (w->hwnd() == window) return &window->region;
+  return nullptr;
+}
+
+std::optional<standin::RectSet>* clipOf(HDC dc) {
+  for (FormWindow* w : allWindows())
+    if (w->imageDC() == dc) return &dc->clip;
+  return nullptr;
+}
+
+}  // namespace tk::wayland
+
+namespace tk::wayland {
+
+// The form is unloaded inside the loop, which destroys this object: only locals after the show.
+void FormWindow::runModal() {
+  Form& form = form_;
+  os::ModalScope scope(form);
+  form.show();
+  while (detail::isLoaded(form))
+    if (waitForInput(true)) dispatchInput();
+}
+
+}  // namespace tk::wayland

@@ -1,0 +1,256 @@
+"""A private Wayland desktop for one test: headless sway with waybar's panel at the bottom (in
+the top layer, with the game), grim for screenshots and the project's pointer probe for input
+(the headless seat has no devices). sway refuses to run as root, so as root everything runs as
+an unprivileged user of the tests' own, made on first use."""
+
+import os
+import pwd
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+from checks import CheckFailed, check, wait_for
+from pictures import Image
+
+SCREEN = (1024, 768)
+PANEL_HEIGHT = 30
+PANEL_COLOUR = (0x33, 0x66, 0x99)
+# The probe's window fills the usable area below the game's surfaces in one colour.
+PROBE_COLOUR = (0x40, 0x50, 0x60)
+TEST_USER = "pktn-e2e"
+
+SWAY_CONFIG = f"""output HEADLESS-1 mode {SCREEN[0]}x{SCREEN[1]} position 0 0 scale {{scale}}
+output HEADLESS-1 background #202020 solid_color
+xwayland disable
+default_border none
+default_floating_border normal
+focus_follows_mouse no
+"""
+
+
+def waybar_config(position, layer):
+    return (
+        '{"layer": "%s", "position": "%s", "height": %d, "modules-left": [], '
+        '"modules-center": [], "modules-right": []}' % (layer, position, PANEL_HEIGHT)
+    )
+
+
+WAYBAR_STYLE = "* { min-height: 0; } window#waybar { background: #%02x%02x%02x; }\n" % PANEL_COLOUR
+
+
+def test_user():
+    """The user the desktop runs as: ourselves, or as root the tests' own unprivileged one."""
+    if os.geteuid() != 0:
+        return None
+    try:
+        return pwd.getpwnam(TEST_USER)
+    except KeyError:
+        pass
+    made = subprocess.run(
+        ["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", TEST_USER],
+        timeout=60, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+    )
+    try:
+        # Another test file running at the same time may have made it first.
+        return pwd.getpwnam(TEST_USER)
+    except KeyError:
+        raise CheckFailed(f"useradd {TEST_USER} failed: {made.stderr.strip()}") from None
+
+
+class WaylandDisplay:
+    """sway, waybar and the pointer probe, started in `workdir` by `processes`."""
+
+    def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1):
+        self.workdir = Path(workdir)
+        self.processes = processes
+        self.panel_layer = panel_layer
+        self.user = test_user()
+        self.runtime = Path(tempfile.mkdtemp(prefix="pktn-wl-run-"))
+        self.runtime.chmod(0o700)
+        self.own(self.runtime)
+        self.workdir.chmod(0o755)
+        self.config = self.workdir / "desktop"
+        self.config.mkdir()
+        # Screenshots and the pointer's places are in the output's pixels, at any scale.
+        self.scale = scale
+        (self.config / "sway").write_text(SWAY_CONFIG.format(scale=scale))
+        (self.config / "waybar.css").write_text(WAYBAR_STYLE)
+        self.base_env = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin",
+            "HOME": str(self.config),
+            "XDG_RUNTIME_DIR": str(self.runtime),
+            "LANG": os.environ.get("LANG", "C.UTF-8"),
+        }
+        sway_env = dict(
+            self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"
+        )
+        self.sway = self.start(["sway", "-c", str(self.config / "sway")], sway_env, "sway.log")
+        socket = wait_for(self._socket, 30, what="sway's Wayland socket")
+        self.env = dict(self.base_env, WAYLAND_DISPLAY=socket)
+        self.move_panel("top" if panel_at_top else "bottom")
+        self.probe = self.start_probe(probe)
+        # A keyboard that stays, as a real one does: each use of wtype brings a keyboard of its
+        # own, and the seat would lose its keyboard, and the clients theirs, as each went.
+        self.keyboard = self.start(["wtype", "-s", "2000000000"], self.env, "keyboard.log")
+        self.baseline = self.settled_screenshot()
+        self.ground_y = self._find_ground()
+
+    # -- processes
+
+    def own(self, path):
+        if self.user is not None:
+            os.chown(path, self.user.pw_uid, self.user.pw_gid)
+
+    def as_user(self, args):
+        if self.user is None:
+            return list(args)
+        return ["setpriv", f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}",
+                "--clear-groups", "--", *args]
+
+    def start(self, args, env, log_name, cwd=None, **kwargs):
+        return self.processes.start(
+            self.as_user(args), env=env, log_path=self.workdir / log_name, cwd=cwd, **kwargs
+        )
+
+    def _socket(self):
+        found = sorted(p.name for p in self.runtime.glob("wayland-*") if not p.name.endswith(".lock"))
+        if self.sway.poll() is not None:
+            raise CheckFailed(f"sway ended with {self.sway.returncode}; see {self.workdir / 'sway.log'}")
+        return found[0] if found else None
+
+    def move_panel(self, position):
+        """Starts waybar's panel at the bottom or the top, in place of the one running."""
+        if getattr(self, "waybar", None) is not None:
+            self.processes.stop(self.waybar)
+        config = self.config / f"waybar-{position}.json"
+        config.write_text(waybar_config(position, self.panel_layer))
+        self.waybar = self.start(
+            ["waybar", "-c", str(config), "-s", str(self.config / "waybar.css")], self.env, "waybar.log"
+        )
+        row = SCREEN[1] - 1 if position == "bottom" else 0
+        wait_for(lambda: self.screenshot().pixel(SCREEN[0] - 1, row) == PANEL_COLOUR, 30,
+                 what=f"waybar's panel at the {position}")
+
+    def start_probe(self, probe):
+        with open(self.workdir / "probe.log", "ab") as errors:
+            process = subprocess.Popen(
+                self.as_user([str(probe), "%02x%02x%02x" % PROBE_COLOUR, *map(str, SCREEN)]),
+                env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=errors,
+                text=True, bufsize=1, start_new_session=True,
+            )
+        # Stopped by its id with the rest.
+        self.processes.started.append(process)
+        self.probe_process = process
+        line = process.stdout.readline()
+        check(line.startswith("ready"), f"the pointer probe said {line!r}")
+        self.presses = []
+        return process
+
+    # -- input
+
+    def _command(self, line):
+        self.probe_process.stdin.write(line + "\n")
+        self.probe_process.stdin.flush()
+        while True:
+            answer = self.probe_process.stdout.readline()
+            check(answer, "the pointer probe has ended")
+            if answer.startswith("press"):
+                self.presses.append(tuple(int(v) for v in answer.split()[1:]))
+            elif answer.strip() == "done":
+                return
+            else:
+                raise CheckFailed(f"the pointer probe said {answer!r}")
+
+    def move(self, x, y):
+        self._command(f"move {x} {y}")
+
+    def press(self, button=1):
+        self._command(f"down {button}")
+
+    def release(self, button=1):
+        self._command(f"up {button}")
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        self.press(button)
+        self.release(button)
+
+    def key(self, *names):
+        """Presses and lets go of the keys (XKB names: Return, Escape, Down...) in turn, on the
+        surface that has the keyboard, through a virtual keyboard (wtype)."""
+        args = [part for name in names for part in ("-k", name)]
+        subprocess.run(self.as_user(["wtype", *args]), env=self.env, check=True, timeout=60,
+                       stdin=subprocess.DEVNULL, capture_output=True)
+
+    def sway_tree(self):
+        """sway's tree of outputs, workspaces and windows (swaymsg -t get_tree)."""
+        import json
+
+        sockets = sorted(self.runtime.glob("sway-ipc.*.sock"))
+        check(sockets, "sway has no IPC socket")
+        out = subprocess.run(
+            self.as_user(["swaymsg", "-s", str(sockets[0]), "-t", "get_tree", "-r"]),
+            env=self.env, check=True, timeout=60, stdin=subprocess.DEVNULL, capture_output=True,
+        ).stdout
+        return json.loads(out)
+
+    def windows_titled(self, title):
+        """The windows of sway's tree with this title, floating or tiled."""
+        found = []
+
+        def walk(node):
+            if node.get("name") == title and node.get("type") in ("con", "floating_con"):
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+
+        walk(self.sway_tree())
+        return found
+
+    def sway_command(self, command):
+        sockets = sorted(self.runtime.glob("sway-ipc.*.sock"))
+        subprocess.run(
+            self.as_user(["swaymsg", "-s", str(sockets[0]), command]),
+            env=self.env, check=True, timeout=60, stdin=subprocess.DEVNULL, capture_output=True,
+        )
+
+    # -- screen
+
+    def screenshot(self):
+        out = self.runtime / "shot.ppm"
+        subprocess.run(self.as_user(["grim", "-t", "ppm", str(out)]), env=self.env, check=True,
+                       timeout=60, stdin=subprocess.DEVNULL, capture_output=True)
+        blob = out.read_bytes()
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", blob)
+        check(header is not None, "grim gave no 8-bit PPM")
+        width, height = int(header.group(1)), int(header.group(2))
+        return Image(width, height, blob[header.end() : header.end() + width * height * 3])
+
+    def settled_screenshot(self, timeout=None, quiet=0.3):
+        last = [self.screenshot()]
+
+        def same():
+            time.sleep(quiet)
+            shot = self.screenshot()
+            if shot.data == last[0].data:
+                return shot
+            last[0] = shot
+            return None
+
+        return wait_for(same, timeout, what="the screen to settle")
+
+    def _find_ground(self):
+        """The panel's top edge: the first row of the panel's colour from the bottom up."""
+        x, y = SCREEN[0] - 1, SCREEN[1] - 1
+        while y > 0 and self.baseline.pixel(x, y - 1) == PANEL_COLOUR:
+            y -= 1
+        return y if self.baseline.pixel(x, SCREEN[1] - 1) == PANEL_COLOUR else SCREEN[1]
+
+    def stop(self):
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def stop_desktop(self):
+        """Nothing of this desktop outlives the processes the game's run stopped."""
