@@ -25,6 +25,7 @@ fails. What a case can do with its game:
     game.wait_for(lambda: ..., timeout=20, what="...")
     game.baseline                            # the desktop before the program started
     game.ground_y, game.running(), game.dir  # taskbar top, process alive, its folder
+    game.scale, game.pixels                  # the program's pixels on the screen (game_pixels)
 """
 
 import argparse
@@ -40,6 +41,7 @@ from pathlib import Path
 
 # Test files and scripts take these from here.
 from checks import TIMINGS, CheckFailed, check, log, wait_for  # noqa: F401
+from game_pixels import GamePixels, scale_for_dpi
 from pictures import Image, Picture  # noqa: F401
 from processes import Processes
 from wineprefix import REPO, base_prefix, stop_wine, wine_env
@@ -57,10 +59,13 @@ WINDOW_SIZES = {
 }
 
 
-def window_sizes(dpi):
-    """The sizes at another dpi: the boards are their pictures' size, the bubble its size in
-    twips (1770 x 735)."""
-    return dict(WINDOW_SIZES, FrmMbox=(twips_to_pixels(1770, dpi), twips_to_pixels(735, dpi)))
+def window_sizes(dpi, scale=1):
+    """The sizes on a screen of another dpi, where the program draws at dpi / scale, each of
+    its pixels scale x scale: there the boards are their pictures' size, the bubble its size
+    in twips (1770 x 735)."""
+    drawn = dpi / scale
+    sizes = dict(WINDOW_SIZES, FrmMbox=(twips_to_pixels(1770, drawn), twips_to_pixels(735, drawn)))
+    return {name: (width * scale, height * scale) for name, (width, height) in sizes.items()}
 
 
 def twips_to_pixels(twips, dpi):
@@ -71,6 +76,11 @@ def twips_to_pixels(twips, dpi):
 class Game:
     """One run of the program on its own display, prefix and directory."""
 
+    @staticmethod
+    def scale_at(dpi):
+        """The program's pixels are the screen's under Wine, at any dpi."""
+        return 1
+
     def __init__(self, options, dpi=96, taskbar_at_top=False, layout=ONE_MONITOR, launcher=()):
         self.options = options
         # What the native program is started through (say prlimit with its limits).
@@ -80,7 +90,9 @@ class Game:
         self.dpi = dpi
         self.taskbar_at_top = taskbar_at_top
         self.layout = layout
-        self.window_sizes = window_sizes(dpi)
+        # Each of the program's pixels shows as scale x scale pixels of the screen.
+        self.scale = self.scale_at(dpi)
+        self.window_sizes = window_sizes(dpi, self.scale)
         self.processes = Processes()
         self.workdir = Path(tempfile.mkdtemp(prefix="pktn-e2e-"))
         self.prefix = self.workdir / "wineprefix"
@@ -185,6 +197,16 @@ class Game:
     def origin(self):
         """Where the game's own (0, 0) is on the screen: the primary monitor's top-left corner."""
         return (self.display.primary.x, self.display.primary.y)
+
+    @property
+    def pixels(self):
+        """The program's pixels on the screen as its work area is now."""
+        return GamePixels(self.scale, self.origin, self.ground_y)
+
+    @property
+    def drawn_dpi(self):
+        """The dots per inch the program draws at: its sizes in twips become its pixels at these."""
+        return self.dpi / self.scale
 
     def running(self):
         return self.process is not None and self.process.poll() is None
@@ -304,6 +326,8 @@ class NativeGame(Game):
     """One run of the native Linux program on its own display and directory: no Wine."""
 
     log_name = "program.log"
+    # From 192 dpi on it draws at a whole-number scale.
+    scale_at = staticmethod(scale_for_dpi)
 
     def __init__(self, options, wayland_display=None, **screen):
         super().__init__(options, **screen)
@@ -379,9 +403,11 @@ class WaylandGame(NativeGame):
         super().__init__(options, **screen)
         # The panel's layer: "top", with the game, drawn over it as the older surface, or
         # "bottom", below the game, where only the game's own cut hides what stands behind it;
-        # and the output's integer scale.
+        # and the output's integer scale, at which each of the program's pixels shows as
+        # scale x scale pixels of the screenshots; the program draws at its dpi all the same.
         self.panel_layer = panel_layer
         self.scale = scale
+        self.window_sizes = window_sizes(self.dpi * scale, scale)
 
     def _start(self, args):
         from wayland_display import WaylandDisplay
@@ -406,6 +432,15 @@ class WaylandGame(NativeGame):
     @property
     def ground_y(self):
         return self.display.ground_y
+
+    @property
+    def origin(self):
+        """The test's desktop has one output, its corner the screen's."""
+        return (0, 0)
+
+    @property
+    def drawn_dpi(self):
+        return self.dpi
 
     def windows(self):
         raise CheckFailed("a Wayland compositor tells no client where the game's windows are")

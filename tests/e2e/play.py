@@ -9,12 +9,15 @@ one attempt from the first click on the bubble's text to the points.
     total = play_game(game, bubble)          # three attempts and the result; their points
     outcome(attempt.gauge, attempt.board.x)  # what the rules make of them
     check_end(game, "attempt 1", attempt)    # the jumper ends as they say; the outcome
+
+Places and sizes here are in the program's own pixels (game.pixels), at the dpi it draws at;
+the screenshots are read through them.
 """
 
 import time
 from dataclasses import dataclass
 
-from harness import WINDOW_SIZES, check, twips_to_pixels, wait_for
+from harness import check, twips_to_pixels, wait_for
 
 # Inside the bubble, in pixels at 96 dpi (bubble_parts gives them at any dpi): the part of the
 # framed text box above the "Click!" prompt, where one line of text stands, the prompt, and the
@@ -52,24 +55,17 @@ WALK_MARGIN = 6
 FALL = 17
 
 
-def crop(shot, window, rect):
-    """The pixels of a rectangle given relative to the window's top-left corner."""
-    x0, y0, x1, y1 = rect
-    return tuple(
-        shot.row(window.y + y)[(window.x + x0) * 3 : (window.x + x1) * 3] for y in range(y0, y1)
-    )
-
-
 class Bubble:
     """The speech bubble: its text, its "Click!" prompt and its gauge, read off screenshots."""
 
     def __init__(self, game):
         self.game = game
-        self.window = game.window("FrmMbox")
-        self.text_line, self.prompt_rect, self.gauge_at, self.press_at = bubble_parts(game.dpi)
+        self.moved()
+        parts = bubble_parts(game.drawn_dpi)
+        self.text_line, self.prompt_rect, self.gauge_at, self.press_at = parts
         shot = game.wait_stable()
         # The prompt looks the same whenever it shows: it is drawn over the text box.
-        self.prompt = crop(shot, self.window, self.prompt_rect)
+        self.prompt = self.crop(shot, self.prompt_rect)
         check(
             any(value != 255 for row in self.prompt for value in row),
             'the bubble shows no "Click!" prompt after start-up',
@@ -80,7 +76,13 @@ class Bubble:
 
     def moved(self):
         """Follows the bubble to where it stands now (its pictures stay the same)."""
-        self.window = self.game.window("FrmMbox")
+        self.window = self.game.pixels.window(self.game.window("FrmMbox"))
+
+    def crop(self, shot, rect):
+        """The screen's pixels of a rectangle given relative to the bubble's top-left corner."""
+        x0, y0, x1, y1 = rect
+        x, y = self.window.x, self.window.y
+        return self.game.pixels.crop(shot, (x + x0, y + y0, x + x1, y + y1))
 
     def wait(self, condition, what):
         """Waits for a screenshot on which condition(bubble, shot) holds, and returns it."""
@@ -92,25 +94,26 @@ class Bubble:
         return wait_for(seen, what=what)
 
     def prompt_shown(self, shot):
-        return crop(shot, self.window, self.prompt_rect) == self.prompt
+        return self.crop(shot, self.prompt_rect) == self.prompt
 
     def text(self, shot):
         """The line of text in the text box, above the prompt."""
-        return crop(shot, self.window, self.text_line)
+        return self.crop(shot, self.text_line)
 
     def gauge(self, shot):
         """The gauge's width in pixels: the run of red from its left end on its top row."""
         width = 0
         left, row = self.gauge_at
+        pixels = self.game.pixels
         while width < GAUGE_MAX and (
-            shot.pixel(self.window.x + left + width, self.window.y + row) == RED
+            pixels.colour(shot, self.window.x + left + width, self.window.y + row) == RED
         ):
             width += 1
         return width
 
     def press(self, button=1):
         x, y = self.press_at
-        self.game.click(self.window.x + x, self.window.y + y, button)
+        self.game.click(*self.game.pixels.centre(self.window.x + x, self.window.y + y), button)
 
 
 def ink_columns(text):
@@ -129,9 +132,10 @@ def jumper(game):
     found = [
         w
         for w in game.windows()
-        if w.height == JUMPER_HEIGHT and (w.width, w.height) not in WINDOW_SIZES.values()
+        if w.height == JUMPER_HEIGHT * game.scale
+        and (w.width, w.height) not in game.window_sizes.values()
     ]
-    return found[0] if len(found) == 1 else None
+    return game.pixels.window(found[0]) if len(found) == 1 else None
 
 
 def standing_jumper(game, quiet=0.4, timeout=None):
@@ -227,7 +231,7 @@ def finish(game, bubble, launched, last=False, jumper_in_sight=True):
     )
     return Attempt(
         **vars(launched),
-        board=game.window("frmPow"),
+        board=game.pixels.window(game.window("frmPow")),
         jumper=standing,
         end_text=bubble.text(shot),
         shot=shot,
@@ -288,28 +292,26 @@ def outcome(gauge, board_x, board_width=150):
 def check_end(game, name, attempt):
     """Checks that the jumper stands in its final pose where the rules end its walk, or
     has slid off the landing board and sunk behind the taskbar; returns the outcome."""
-    jumper, board = attempt.jumper, attempt.board
-    # The rules count from the game's origin, the primary monitor's left edge.
-    left = game.origin[0]
-    expected = outcome(attempt.gauge, board.x - left, board.width)
+    jumper, board, pixels = attempt.jumper, attempt.board, game.pixels
+    expected = outcome(attempt.gauge, board.x, board.width)
     said = f"{name} (gauge {attempt.gauge} pixels, landing board at x={board.x})"
     if expected.stands:
         check(
-            (jumper.x, jumper.bottom) == (left + expected.x, game.ground_y),
-            f"{said}: the jumper should end standing at x={left + expected.x} on the taskbar's top edge "
-            f"y={game.ground_y}; it ends at {jumper}",
+            (jumper.x, jumper.bottom) == (expected.x, pixels.ground_y),
+            f"{said}: the jumper should end standing at x={expected.x} on the taskbar's top edge "
+            f"y={pixels.ground_y}; it ends at {jumper}",
         )
         shown = attempt.shot
         wrong = [
             (x, y)
             for (x, y), colour in game.picture("sprite8.bmp").opaque_pixels().items()
-            if jumper.y + y < board.y and shown.pixel(jumper.x + x, jumper.y + y) != colour
+            if jumper.y + y < board.y and pixels.colour(shown, jumper.x + x, jumper.y + y) != colour
         ]
         check(not wrong, f"{said}: the standing jumper is not in its final pose at {wrong[:5]}")
     else:
         miss_line = board.x + board.width - MISS_MARGIN
         check(
-            jumper.x > miss_line and jumper.bottom == game.ground_y + FALL,
+            jumper.x > miss_line and jumper.bottom == pixels.ground_y + FALL,
             f"{said}: the jumper should have slid past x={miss_line} and sunk {FALL} "
             f"pixels behind the taskbar; it ends at {jumper}",
         )
