@@ -3,7 +3,7 @@
 Usage: check_package.py VERSION DEB ZIP ICON
 
 The .deb holds the program, its desktop entry, its icons and the README, and depends on the
-libraries the program links and on its fonts; its icons are the icon file's picture at its
+libraries the program links (X11's and Wayland's) and on its fonts; its icons are the icon file's picture at its
 size and pixel-doubled. The zip holds PKTN.exe, whose version resource is the package's
 version, and the player's text."""
 
@@ -40,8 +40,9 @@ def deb_contents(deb, version, icon):
     check(control_field(deb, "Package") == "pktn", "the package is not named pktn")
     check(control_field(deb, "Version") == version, f"the package's version is not {version}")
     depends = {re.sub(r"\s*\(.*\)", "", d).strip() for d in control_field(deb, "Depends").split(",")}
-    for needed in ("libc6", "libx11-6", "libxext6", "libxft2", "libfontconfig1", "fonts-ipafont",
-                   "fonts-liberation2"):
+    # The one Linux program links both of its desktops' libraries.
+    for needed in ("libc6", "libx11-6", "libxext6", "libxrandr2", "libxft2", "libfontconfig1",
+                   "libwayland-client0", "libxkbcommon0", "fonts-ipafont", "fonts-liberation2"):
         check(needed in depends, f"the package does not depend on {needed}: {sorted(depends)}")
     entries = {}
     for line in run("dpkg-deb", "-c", str(deb)).splitlines():
