@@ -426,7 +426,7 @@ class WaylandGame(NativeGame):
         self.env = dict(self.display.env)
         self.started_at = time.monotonic()
         self.process = self.display.start(
-            [str(self.exe), *args], self.env, self.log_name, cwd=self.dir
+            [*self.launcher, str(self.exe), *args], self.env, self.log_name, cwd=self.dir
         )
 
     @property

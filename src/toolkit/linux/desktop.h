@@ -2,7 +2,9 @@
 // program plays on is chosen once, at its first need of the screen: a Wayland compositor that
 // offers layer surfaces when WAYLAND_DISPLAY names one, the X display otherwise. Every call of
 // the toolkit's contract that the two answer differently goes through the chosen one; the rest
-// (timers, the executable's place, the clock) is shared below both.
+// (timers, the session's signals and the waits that let them in, the pauses, the executable's
+// and the profile file's places, the check of free descriptors, the clock) is shared below
+// both.
 #pragma once
 
 #include <memory>
