@@ -6,7 +6,9 @@ ending it within half a second with exit status 0."""
 
 import re
 import signal
+import sys
 import time
+from pathlib import Path
 
 import harness
 import menus
@@ -47,7 +49,8 @@ def program_output(game):
     return (game.workdir / harness.NativeGame.log_name).read_text(errors="replace")
 
 
-def ends_saying_so(game, limit):
+def ended_saying_so(game, limit):
+    """Checks that the program ended at start-up with status 1 and one line about descriptors."""
     wait_for(lambda: not game.running(), 20, what=f"the program to end under a limit of {limit}")
     code = game.process.returncode
     said = program_output(game).splitlines()
@@ -57,19 +60,29 @@ def ends_saying_so(game, limit):
         len(said) == 1 and "file descriptors" in said[0],
         f"under a limit of {limit} the program said {said}, not one line about file descriptors",
     )
+
+
+def ends_saying_so(game, limit):
+    ended_saying_so(game, limit)
     check(
         not [w for w in game.display.tree() if game.exe.name.lower() in w.wm_class.lower()],
         f"under a limit of {limit} the program left windows on the display",
     )
 
 
-def runs_whole(game, limit):
+def title_whole(game, limit):
+    """Checks the bubble's title against the one seen with no limit; returns the bubble."""
     bubble = play.Bubble(game)
     title = bubble.text(game.wait_stable())
     if limit is None:
         REFERENCE["title"] = title
     check("title" in REFERENCE, "no title seen with no limit to compare with")
     check(title == REFERENCE["title"], f"under a limit of {limit} the bubble's title is not whole")
+    return bubble
+
+
+def runs_whole(game, limit):
+    bubble = title_whole(game, limit)
 
     ini = game.dir / "PKTN.ini"
     ini.write_bytes(FIVE_PLACES.replace("\n", "\r\n").encode("ascii"))
@@ -88,6 +101,10 @@ def runs_whole(game, limit):
         check(stored == expected, f"a game of {total} left the totals {stored}, not {expected}")
         log(f"limit {limit}: a game of {total} left the totals {stored}")
 
+    sigterm_ends_it(game, limit)
+
+
+def sigterm_ends_it(game, limit):
     game.process.send_signal(signal.SIGTERM)
     started = time.monotonic()
     wait_for(lambda: not game.running(), 10, interval=0.01, what="SIGTERM to end the program")
@@ -97,13 +114,17 @@ def runs_whole(game, limit):
     check(took <= 0.5 and code == 0, f"SIGTERM ended it in {took:.2f} s with exit status {code}")
 
 
-def under_limit(limit, runs):
+def under_limit(limit, runs, start=start, runs_whole=runs_whole, ends_saying_so=ends_saying_so):
+    """The case of one row of LIMITS, the game started by start(limit) and checked by one of
+    the two others."""
+
     def case():
         game = start(limit)
         try:
             (runs_whole if runs else ends_saying_so)(game, limit)
         except BaseException:
-            harness.keep_evidence(game, game.options.shots / f"test_x11_limits-{limit}")
+            stem = Path(sys.argv[0]).stem
+            harness.keep_evidence(game, game.options.shots / f"{stem}-{limit}")
             raise
         finally:
             game.close()

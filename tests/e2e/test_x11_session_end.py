@@ -49,22 +49,27 @@ def check_no_window_left(game):
     )
 
 
-def signal_in_mid_hop(sig, placed):
+def signal_in_mid_hop(sig, placed, seen=True):
+    """The case of one row of IN_MID_HOP; `seen`: whether the test sees the program's windows
+    (not on Wayland)."""
+
     def case(game):
         ini = game.dir / "PKTN.ini"
         if placed is not None:
             ini.write_bytes(placed)
         bubble = play.Bubble(game)
         # A wide gauge makes a hop of more than half a second.
-        launched = play.launch(game, bubble, at_least=40)
-        log(f"{sig.name} at the jumper {play.jumper(game)} (gauge {launched.gauge} pixels)")
+        launched = play.launch(game, bubble, at_least=40, jumper_in_sight=seen)
+        at = f"at the jumper {play.jumper(game)}" if seen else "in the hop"
+        log(f"{sig.name} {at} (gauge {launched.gauge} pixels)")
         code = ends_within(game, lambda: game.process.send_signal(sig), f"{sig.name} during the hop", 0.5)
         check(code == 0, f"the program ended with exit status {code} after {sig.name}, not 0")
         if placed is None:
             check(not ini.exists(), f"ending an unfinished game wrote {ini}")
         else:
             check(ini.read_bytes() == placed, f"ending an unfinished game changed {ini}")
-        check_no_window_left(game)
+        if seen:
+            check_no_window_left(game)
 
     case.__name__ = f"{sig.name.lower()}_in_mid_hop_ends_the_program"
     return case
@@ -82,17 +87,24 @@ def stored_totals(ini):
 
 
 def sigterm_in_the_pause_after_the_last_attempt_enters_the_game_first(game):
+    sigterm_in_the_pause(game, lambda: game.window("frmPow"))
+    check_no_window_left(game)
+
+
+def sigterm_in_the_pause(game, landing_board, seen=True):
+    """Plays games until SIGTERM is sent in the pause after a game's last attempt, the landing
+    board of the attempt under way found by landing_board(); `seen` as for signal_in_mid_hop."""
     bubble = play.Bubble(game)
     ini = game.dir / "PKTN.ini"
     totals = []
     for number in range(1, PAUSE_TRIES + 1):
         total = 0
         for attempt in (1, 2):
-            a = play.play_attempt(game, bubble)
+            a = play.play_attempt(game, bubble, jumper_in_sight=seen)
             total += play.outcome(a.gauge, a.board.x, a.board.width).points
         before = ini.read_bytes() if ini.exists() else None
-        launched = play.launch(game, bubble)
-        board = game.window("frmPow")
+        launched = play.launch(game, bubble, jumper_in_sight=seen)
+        board = landing_board()
         total += play.outcome(launched.gauge, board.x, board.width).points
         totals.append(total)
         # The last attempt's points stand for a second before the game is entered.
@@ -103,7 +115,7 @@ def sigterm_in_the_pause_after_the_last_attempt_enters_the_game_first(game):
         if (ini.read_bytes() if ini.exists() else None) == before:
             break
         log(f"game {number}: entered before the signal could be sent; playing another")
-        play.finish(game, bubble, launched, last=True)
+        play.finish(game, bubble, launched, last=True, jumper_in_sight=seen)
         bubble.wait(play.Bubble.prompt_shown, 'the game\'s result with the "Click!" prompt')
     else:
         check(False, f"the pause after the last attempt was missed in {PAUSE_TRIES} games")
@@ -116,7 +128,6 @@ def sigterm_in_the_pause_after_the_last_attempt_enters_the_game_first(game):
         stored_totals(ini) == sorted(totals, reverse=True)[:5],
         f"{ini} holds the totals {stored_totals(ini)}; the games made {totals}",
     )
-    check_no_window_left(game)
 
 
 def losing_the_x_server_ends_the_program(game):
