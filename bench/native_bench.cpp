@@ -12,13 +12,13 @@
 #include <functional>
 #include <string>
 
-#include "game/FrmBase.h"
+#include "game/game_controller.h"
 #include "rgn/sprite_window.h"
 #include "score/high_scores.h"
 #include "toolkit/headless/desktop.h"
-#include "ui/FrmMbox.h"
 #include "ui/plain_forms.h"
 #include "ui/program.h"
+#include "ui/speech_bubble.h"
 
 namespace {
 

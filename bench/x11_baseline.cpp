@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "rgn/mod_RGN_Data.h"
+#include "rgn/region_tables.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "embed_source.h"
 #include "icon_png.h"
 #include "region_source.h"
-#include "rgn/mod_RGN_Data.h"
+#include "rgn/region_tables.h"
 #include "toolkit/bitmap_file.h"
 
 namespace {

@@ -20,7 +20,7 @@ std::string regionRecordSource(const std::vector<SpriteRegion>& sprites) {
          "#include <cstddef>\n"
          "#include <cstdint>\n"
          "\n"
-         "#include \"rgn/mod_RGN_Data.h\"\n"
+         "#include \"rgn/region_tables.h\"\n"
          "\n"
          "namespace {\n"
          "\n"

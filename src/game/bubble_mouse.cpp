@@ -1,8 +1,8 @@
 #include "game/bubble_mouse.h"
 
-#include "game/FrmBase.h"
-#include "ui/FrmMbox.h"
-#include "ui/frmMenu.h"
+#include "game/game_controller.h"
+#include "ui/menu_window.h"
+#include "ui/speech_bubble.h"
 
 void Label1_MouseDown(tk::MouseButton button) {
   FrmBase->Timer1.setEnabled(false);

@@ -1,12 +1,12 @@
 // The second half of an attempt: the slide, the stand and the walk or the fall, and the scoring.
-#include "game/FrmBase.h"
+#include "game/game_controller.h"
 #include "game/number_text.h"
 #include "rgn/screen_units.h"
 #include "rgn/sprite_window.h"
 #include "score/high_scores.h"
 #include "toolkit/app.h"
-#include "ui/FrmMbox.h"
 #include "ui/plain_forms.h"
+#include "ui/speech_bubble.h"
 #include "winapi.h"
 
 namespace {

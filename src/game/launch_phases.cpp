@@ -2,13 +2,13 @@
 // click that stops it launches the hop.
 #include <cmath>
 
-#include "game/FrmBase.h"
+#include "game/game_controller.h"
 #include "game/number_text.h"
 #include "rgn/screen_units.h"
 #include "rgn/sprite_window.h"
 #include "toolkit/app.h"
-#include "ui/FrmMbox.h"
 #include "ui/plain_forms.h"
+#include "ui/speech_bubble.h"
 
 void FrmBaseForm::pWait1() {
   SetRGNPicture(2, *this, true);

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <limits>
 
-#include "rgn/mod_RGN_Data.h"
+#include "rgn/region_tables.h"
 #include "rgn/runtime_errors.h"
 #include "rgn/screen_units.h"
-#include "ui/frm_RGN_Picture.h"
+#include "ui/sprite_picture_store.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui/program.h"
 
-#include "game/FrmBase.h"
+#include "game/game_controller.h"
 
 void StartProgram() {
   FrmBase.get();

@@ -30,14 +30,20 @@ def raise_all(game):
         shapes.raise_window(game.display.name, window.id)
 
 
+# How far the jumper may have moved between a screenshot and the look at where the windows are.
+JUMPER_TRAVEL = 64
+
+
 def nothing_below_the_ground(game, shot, when):
-    """No pixel at or below the ground line differs from the screen before the program."""
+    """No pixel at or below the ground line differs from the screen before the program, in the
+    columns the game's windows reach: beyond them a panel's clock may change by itself."""
     before = game.baseline
     ground = game.ground_y
-    rows = [y for y in range(ground, shot.height) if shot.row(y) != before.row(y)]
+    reach = min(shot.width, max(w.right for w in game.windows()) + JUMPER_TRAVEL) * 3
+    rows = [y for y in range(ground, shot.height) if shot.row(y)[:reach] != before.row(y)[:reach]]
     if rows:
         first = rows[0]
-        columns = [x for x in range(shot.width) if shot.pixel(x, first) != before.pixel(x, first)]
+        columns = [x for x in range(reach // 3) if shot.pixel(x, first) != before.pixel(x, first)]
         game.screenshot(f"x11-shapes-below-ground-{when.replace(' ', '-')}.png")
     check(
         not rows,

@@ -17,7 +17,7 @@
 #include "score/hiscore_caption.h"
 #include "score/score_record.h"
 #include "toolkit/headless/world.h"
-#include "ui/frmMenu.h"
+#include "ui/menu_window.h"
 
 namespace {
 

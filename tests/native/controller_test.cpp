@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "ui/frmMenu.h"
+#include "ui/menu_window.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "game/FrmBase.h"
+#include "game/game_controller.h"
 #include "toolkit/headless/desktop.h"
-#include "ui/FrmMbox.h"
 #include "ui/plain_forms.h"
 #include "ui/program.h"
+#include "ui/speech_bubble.h"
 
 // The names of the loaded windows, in the order they were loaded.
 std::vector<std::string> loadedNames();

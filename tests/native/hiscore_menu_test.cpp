@@ -8,7 +8,7 @@
 #include "toolkit/app.h"
 #include "toolkit/headless/desktop.h"
 #include "toolkit/headless/world.h"
-#include "ui/frmMenu.h"
+#include "ui/menu_window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game_fixture.h"
 #include "headless_test_forms.h"
 #include "toolkit/forms.h"
-#include "ui/frm_Version.h"
+#include "ui/version_dialog.h"
 
 namespace {
 

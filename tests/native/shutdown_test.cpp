@@ -8,9 +8,9 @@
 
 #include "game_fixture.h"
 #include "toolkit/forms.h"
-#include "ui/frmMenu.h"
-#include "ui/frm_Version.h"
+#include "ui/menu_window.h"
 #include "ui/unload_forms.h"
+#include "ui/version_dialog.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "resource_ids.h"
-#include "rgn/mod_RGN_Data.h"
+#include "rgn/region_tables.h"
 #include "toolkit/headless/desktop.h"
 #include "toolkit/standins/embedded_assets.h"
 

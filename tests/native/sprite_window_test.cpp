@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "rgn/mod_RGN_Data.h"
+#include "rgn/region_tables.h"
 #include "rgn/screen_units.h"
 #include "sprite_pictures.h"
 #include "toolkit/forms.h"

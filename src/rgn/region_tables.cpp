@@ -1,4 +1,4 @@
-#include "rgn/mod_RGN_Data.h"
+#include "rgn/region_tables.h"
 
 RgnSlot RGNTable[10];
 UserRgnSlot UserRGNTable[8];

@@ -1,11 +1,11 @@
-#include "game/FrmBase.h"
+#include "game/game_controller.h"
 
 #include "resource_ids.h"
 #include "rgn/screen_units.h"
 #include "rgn/sprite_window.h"
 #include "toolkit/app.h"
-#include "ui/FrmMbox.h"
 #include "ui/plain_forms.h"
+#include "ui/speech_bubble.h"
 
 std::string Mode;
 tk::FormRef<FrmBaseForm> FrmBase;

@@ -2,7 +2,7 @@
 #include "score/high_scores.h"
 #include "score/hiscore_caption.h"
 #include "toolkit/app.h"
-#include "ui/frmMenu.h"
+#include "ui/menu_window.h"
 
 void ShowHiScoreMenu() {
   const DateTimeSeparators separators{tk::dateSeparator(), tk::timeSeparator()};

@@ -1,8 +1,8 @@
-#include "ui/frmMenu.h"
+#include "ui/menu_window.h"
 
 #include "score/high_scores.h"
-#include "ui/frm_Version.h"
 #include "ui/unload_forms.h"
+#include "ui/version_dialog.h"
 
 tk::FormRef<FrmMenuForm> frmMenu;
 

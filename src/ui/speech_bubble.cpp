@@ -1,4 +1,4 @@
-#include "ui/FrmMbox.h"
+#include "ui/speech_bubble.h"
 
 #include "game/bubble_mouse.h"
 #include "resource_ids.h"

@@ -1,4 +1,4 @@
-#include "ui/frm_RGN_Picture.h"
+#include "ui/sprite_picture_store.h"
 
 #include "resource_ids.h"
 

@@ -1,4 +1,4 @@
-#include "ui/frm_Version.h"
+#include "ui/version_dialog.h"
 
 #include "pktn_version.h"
 #include "resource_ids.h"
