@@ -412,7 +412,7 @@ class WaylandGame(NativeGame):
     def _start(self, args):
         from wayland_display import WaylandDisplay
 
-        probe = Path(self.options.exe).with_name("pointer_probe")
+        probe = Path(self.options.probe or Path(self.options.exe).with_name("pointer_probe"))
         check(probe.is_file(), f"no {probe}: build it with the native program")
         with TIMINGS.measure("sway and waybar start"):
             self.display = WaylandDisplay(
@@ -420,10 +420,23 @@ class WaylandGame(NativeGame):
                 self.scale,
             )
         self.baseline = self.display.baseline
-        self._copy_program()
-        self.display.own(self.dir)
-        self.display.own(self.exe)
         self.env = dict(self.display.env)
+        if self.options.installed:
+            # As a player runs an installed program: where it is, with a home of the player's.
+            check(self.options.home, "--installed on Wayland needs --home")
+            user = self.display.user
+            check(
+                not self.options.user or user is None or user.pw_name == self.options.user,
+                f"on Wayland the program runs as the desktop's user, not {self.options.user}",
+            )
+            self.exe = Path(self.options.exe)
+            self.dir = self.exe.parent
+            self.display.own(self.options.home)
+            self.env.update(HOME=str(self.options.home))
+        else:
+            self._copy_program()
+            self.display.own(self.dir)
+            self.display.own(self.exe)
         self.started_at = time.monotonic()
         self.process = self.display.start(
             [*self.launcher, str(self.exe), *args], self.env, self.log_name, cwd=self.dir
@@ -535,6 +548,9 @@ def parse_options(argv):
     parser.add_argument("--home", help="the home folder of --user for this run")
     parser.add_argument(
         "--wayland", action="store_true", help="run the native program on a Wayland desktop"
+    )
+    parser.add_argument(
+        "--probe", help="the pointer probe of a Wayland desktop (default: beside the program)"
     )
     options = parser.parse_args(argv)
     options.exe = str(Path(options.exe).resolve())

@@ -1,9 +1,11 @@
 """The installed native program (/usr/bin/PKTN from the .deb), started as a player starts it:
-an unprivileged user with a home of its own, on a desktop with a panel. A whole game is played
-by clicks, and its total is kept in the player's data folder, since nobody but root may write
-beside /usr/bin/PKTN.
+an unprivileged user with a home of its own, on a desktop with a panel: an X display, or with
+--wayland a Wayland desktop, where the same program plays on Wayland (the user then is the
+Wayland desktop's own, pktn-e2e). A whole game is played by clicks, and its total is kept in
+the player's data folder, since nobody but root may write beside /usr/bin/PKTN.
 
-Usage: installed_game.py --exe /usr/bin/PKTN --installed --user NAME --home DIR [--shots DIR]"""
+Usage: installed_game.py --exe /usr/bin/PKTN --installed --user NAME --home DIR [--wayland]
+                         [--shots DIR]"""
 
 import os
 import pwd

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Usage: package_test.sh VERSION WORK-DIR
+# Usage: package_test.sh VERSION WORK-DIR POINTER-PROBE
 # Makes the packages twice with scripts/package.sh and checks that both times gave the same
 # bytes; checks what they hold; installs the .deb with apt into this machine (as root, or
 # through sudo) and plays a game with the installed /usr/bin/PKTN as an unprivileged user
-# (pktn-player, made when missing) with a fresh home of its own.
+# (pktn-player, made when missing) with a fresh home of its own, on an X display and on a
+# Wayland desktop.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 version="$1"
 work="$2"
+probe="${3:-}"
 arch="$(dpkg --print-architecture)"
 deb="pktn_${version}_${arch}.deb"
 zip="PKTN-${version}-windows.zip"
@@ -54,4 +56,15 @@ trap '"${sudo[@]}" rm -rf "$home"' EXIT
 echo "== a game with the installed program, as $player"
 "${sudo[@]}" python3 "$here/installed_game.py" --exe /usr/bin/PKTN --installed --user "$player" \
   --home "$home" --shots "$work/screenshots" || status=1
+# The same program on a Wayland desktop plays there, as the desktop's own unprivileged user.
+wayland_home="$(mktemp -d "${TMPDIR:-/tmp}/pktn-wayland-player-home.XXXXXX")"
+trap '"${sudo[@]}" rm -rf "$home" "$wayland_home"' EXIT
+echo "== a game with the installed program on Wayland"
+if [[ -x "$probe" ]]; then
+  "${sudo[@]}" python3 "$here/installed_game.py" --exe /usr/bin/PKTN --installed --user pktn-e2e \
+    --home "$wayland_home" --wayland --probe "$probe" --shots "$work/screenshots" || status=1
+else
+  echo "FAIL no pointer probe at '$probe' for the Wayland desktop: build the native program"
+  status=1
+fi
 exit "$status"
