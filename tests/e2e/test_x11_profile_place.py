@@ -18,12 +18,14 @@ RECORD = re.compile(r"^ ?(\d+),,\d{4}/\d\d/\d\d \d\d:\d\d:\d\d$")
 NOBODY = 65534
 
 
-def play_a_game(game, bubble):
-    """Three attempts to the game's result; the total of their points."""
+def play_a_game(game, bubble, seen=True):
+    """Three attempts to the game's result; the total of their points. `seen`: whether the
+    test sees the program's windows and reads its menus (not on Wayland)."""
     total = 0
+    check_end = play.check_end if seen else play.check_end_on_screen
     for number in (1, 2, 3):
-        attempt = play.play_attempt(game, bubble, last=number == 3)
-        total += play.check_end(game, f"attempt {number}", attempt).points
+        attempt = play.play_attempt(game, bubble, last=number == 3, jumper_in_sight=seen)
+        total += check_end(game, f"attempt {number}", attempt).points
     bubble.wait(play.Bubble.prompt_shown, 'the game\'s result with the "Click!" prompt')
     return total
 
@@ -46,18 +48,19 @@ def check_shown(game, total, save_as):
     log(f"submenu: {texts}")
 
 
-def renamed_over_while_running(game):
+def renamed_over_while_running(game, seen=True):
     bubble = play.Bubble(game)
     # As a build or a package upgrade does it: a new file, then renamed over the old one.
     fresh = game.dir / ".PKTN.new"
     shutil.copy2(game.exe, fresh)
     os.replace(fresh, game.exe)
-    total = play_a_game(game, bubble)
+    total = play_a_game(game, bubble, seen)
     game.screenshot("profile-place-renamed.png")
     check_kept(game.dir / "PKTN.ini", total)
     strays = sorted(p.name for p in game.dir.iterdir() if p.name not in ("PKTN", "PKTN.ini"))
     check(not strays, f"beside the program there is more than PKTN.ini: {strays}")
-    check_shown(game, total, "profile-place-renamed-menu.png")
+    if seen:
+        check_shown(game, total, "profile-place-renamed-menu.png")
 
 
 class NobodysGame(harness.NativeGame):
