@@ -1,9 +1,6 @@
 #include "toolkit/wayland/fonts.h"
 
-#include FT_SYNTHESIS_H
-
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,24 +107,7 @@ const Glyph* LoadedFont::glyph(char32_t character) {
   if (it != glyphs_.end()) return &it->second;
   Face* face = faceFor(character);
   if (face == nullptr) return nullptr;
-  FT_Face ft = face->face;
-  Glyph glyph;
-  if (FT_Load_Char(ft, character, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
-    if (face->embolden) FT_GlyphSlot_Embolden(ft->glyph);
-    if (FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-      const FT_Bitmap& bitmap = ft->glyph->bitmap;
-      glyph.left = ft->glyph->bitmap_left;
-      glyph.top = ft->glyph->bitmap_top;
-      glyph.width = static_cast<int>(bitmap.width);
-      glyph.rows = static_cast<int>(bitmap.rows);
-      glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
-      for (int row = 0; row < glyph.rows; ++row)
-        std::memcpy(glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width,
-                    bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch,
-                    static_cast<std::size_t>(glyph.width));
-    }
-    glyph.advance26 = static_cast<int>(ft->glyph->advance.x);
-  }
+  Glyph glyph = os::renderGlyph(face->face, character, face->embolden);
   return &glyphs_.emplace(character, std::move(glyph)).first->second;
 }
 

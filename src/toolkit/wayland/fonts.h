@@ -12,16 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "toolkit/linux/glyphs.h"
 #include "toolkit/types.h"
 
 namespace tk::wayland {
 
-// One rendered glyph: coverage bytes, placed relative to the pen on the baseline.
-struct Glyph {
-  int left = 0, top = 0, width = 0, rows = 0;
-  int advance26 = 0;  // 26.6 fixed point
-  std::vector<std::uint8_t> coverage;
-};
+using os::Glyph;
 
 class LoadedFont {
  public:

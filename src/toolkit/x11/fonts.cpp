@@ -2,11 +2,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_GASP_H
-#include FT_SYNTHESIS_H
 
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -86,29 +83,6 @@ bool emboldened(XftFont* font) {
   return embolden == FcTrue;
 }
 
-// Windows smooths a face only at the sizes its font asks for in its table of sizes: the TrueType
-// faces of the game ask for plain, hinted glyphs from 9 to 16 or 17 pixels, where smoothing
-// would blur the thin stems of "Click!" into grey. A font without that table is smoothed.
-bool smoothedAt(FT_Face face) {
-  const FT_Int flags = FT_Get_Gasp(face, face->size->metrics.y_ppem);
-  return flags == FT_GASP_NO_TABLE || (flags & FT_GASP_DO_GRAY) != 0;
-}
-
-// Coverage bytes from a rendered bitmap: a plain glyph's bits as full or none.
-void copyCoverage(const FT_Bitmap& bitmap, Glyph& glyph) {
-  glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
-  for (int row = 0; row < glyph.rows; ++row) {
-    const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-    std::uint8_t* target = glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
-    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
-      for (int col = 0; col < glyph.width; ++col)
-        target[col] = (source[col / 8] & (0x80 >> (col % 8))) ? 255 : 0;
-    } else {
-      std::memcpy(target, source, static_cast<std::size_t>(glyph.width));
-    }
-  }
-}
-
 }  // namespace
 
 const char* familyFor(const char* face) {
@@ -182,21 +156,7 @@ const Glyph* LoadedFont::glyph(char32_t character) {
 const Glyph* LoadedFont::render(Face& face, char32_t character) {
   FT_Face ft = XftLockFace(face.font);
   if (ft == nullptr) return nullptr;
-  Glyph glyph;
-  const bool smooth = smoothedAt(ft);
-  const FT_Int32 target = smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
-  if (FT_Load_Char(ft, character, target | FT_LOAD_NO_BITMAP) == 0) {
-    if (face.embolden) FT_GlyphSlot_Embolden(ft->glyph);
-    if (FT_Render_Glyph(ft->glyph, smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0) {
-      const FT_Bitmap& bitmap = ft->glyph->bitmap;
-      glyph.left = ft->glyph->bitmap_left;
-      glyph.top = ft->glyph->bitmap_top;
-      glyph.width = static_cast<int>(bitmap.width);
-      glyph.rows = static_cast<int>(bitmap.rows);
-      copyCoverage(bitmap, glyph);
-    }
-    glyph.advance26 = static_cast<int>(ft->glyph->advance.x);
-  }
+  Glyph glyph = os::renderGlyph(ft, character, face.embolden);
   XftUnlockFace(face.font);
   return &glyphs_.emplace(character, std::move(glyph)).first->second;
 }

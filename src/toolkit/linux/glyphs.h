@@ -1,0 +1,24 @@
+// Glyphs rendered with FreeType as Windows draws them, for the text of both Linux desktops.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <vector>
+
+namespace tk::os {
+
+// One rendered glyph: coverage bytes, placed relative to the pen on the baseline.
+struct Glyph {
+  int left = 0, top = 0, width = 0, rows = 0;
+  int advance26 = 0;  // 26.6 fixed point
+  std::vector<std::uint8_t> coverage;
+};
+
+// The character from the face at its size, emboldened where the font's match asks for it:
+// smoothed, or plain hinted bits at the sizes where Windows draws the face so. A glyph the face
+// cannot render is empty.
+Glyph renderGlyph(FT_Face face, char32_t character, bool embolden);
+
+}  // namespace tk::os
