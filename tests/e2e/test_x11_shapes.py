@@ -160,11 +160,12 @@ def falling_jumper_shows_nothing_below_the_ground(game):
 
 
 def without_a_visual_with_alpha_the_boards_show_as_before(game):
-    """On a screen of its own whose server has no 32-bit visual (no Composite extension)."""
+    """On a screen of its own whose server has no 32-bit visual (no Composite extension), with
+    IceWM whatever the other cases' desktop: this is about the X server, not the desktop."""
     processes = Processes()
     workdir = Path(tempfile.mkdtemp(prefix="pktn-no-alpha-"))
     try:
-        display = Display(workdir, processes, server_args=("-extension", "Composite"))
+        display = Display(workdir, processes, desktop="icewm", server_args=("-extension", "Composite"))
         baseline = display.settled_screenshot()
         folder = workdir / "game"
         folder.mkdir()
