@@ -21,4 +21,15 @@ struct Glyph {
 // cannot render is empty.
 Glyph renderGlyph(FT_Face face, char32_t character, bool embolden);
 
+// A font as the text is laid out in it, whichever desktop opened it.
+class GlyphFont {
+ public:
+  virtual ~GlyphFont() = default;
+  virtual int ascent() const = 0;
+  virtual int height() const = 0;
+  // The glyph of the character from the named face or the nearest one that has it; null when
+  // no face on the system has it (the character is then left out, never drawn as a box).
+  virtual const Glyph* glyph(char32_t character) = 0;
+};
+
 }  // namespace tk::os

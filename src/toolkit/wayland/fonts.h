@@ -19,13 +19,11 @@ namespace tk::wayland {
 
 using os::Glyph;
 
-class LoadedFont {
+class LoadedFont final : public os::GlyphFont {
  public:
-  int ascent() const { return ascent_; }
-  int height() const { return height_; }
-  // The glyph of the character from the named face or the nearest one that has it; null when
-  // no face on the system has it (the character is then left out, never drawn as a box).
-  const Glyph* glyph(char32_t character);
+  int ascent() const override { return ascent_; }
+  int height() const override { return height_; }
+  const Glyph* glyph(char32_t character) override;
 
  private:
   friend LoadedFont& loadFont(const Font& font);

@@ -14,13 +14,11 @@ namespace tk::x11 {
 
 using os::Glyph;
 
-class LoadedFont {
+class LoadedFont final : public os::GlyphFont {
  public:
-  int ascent() const;
-  int height() const;
-  // The glyph of the character from the named face or the nearest one that has it; null when
-  // no face on the system has it (the character is then left out, never drawn as a box).
-  const Glyph* glyph(char32_t character);
+  int ascent() const override;
+  int height() const override;
+  const Glyph* glyph(char32_t character) override;
 
  private:
   friend LoadedFont& loadFont(const Font& font);

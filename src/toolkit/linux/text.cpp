@@ -1,20 +1,18 @@
-#include "toolkit/wayland/text.h"
+#include "toolkit/linux/text.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "toolkit/wayland/fonts.h"
-
-namespace tk::wayland {
+namespace tk::os {
 
 namespace {
 
-int advance26(LoadedFont& font, char32_t c) {
+int advance26(GlyphFont& font, char32_t c) {
   const Glyph* g = font.glyph(c);
   return g == nullptr ? 0 : g->advance26;
 }
 
-int width26(LoadedFont& font, const std::u32string& line) {
+int width26(GlyphFont& font, const std::u32string& line) {
   int width = 0;
   for (char32_t c : line) width += advance26(font, c);
   return width;
@@ -33,7 +31,7 @@ void trimBlanks(std::u32string& line) {
 
 // The lines of the text in a box `width` pixels wide: at its line ends, and at word breaks
 // wherever a line would grow wider than the box; a word wider than the box breaks where it must.
-std::vector<std::u32string> wrap(LoadedFont& font, const std::u32string& text, int width) {
+std::vector<std::u32string> wrap(GlyphFont& font, const std::u32string& text, int width) {
   std::vector<std::u32string> lines;
   const int limit26 = width * 64;
   std::size_t start = 0;
@@ -90,17 +88,12 @@ void blendGlyph(const standin::Surface& s, const Glyph& g, int penX, int baselin
 
 }  // namespace
 
-int textWidth(const std::string& utf8, const Font& font) {
-  return (width26(loadFont(font), standin::decodeUtf8(utf8)) + 32) / 64;
-}
-
-int lineHeight(const Font& font) {
-  return loadFont(font).height();
+int textWidth(const std::string& utf8, GlyphFont& font) {
+  return (width26(font, standin::decodeUtf8(utf8)) + 32) / 64;
 }
 
 void drawText(const standin::Surface& surface, const std::string& utf8, const RECT& box,
-              const Font& font, std::uint32_t colour, TextPlacement placement, const RECT& limit) {
-  LoadedFont& loaded = loadFont(font);
+              GlyphFont& loaded, std::uint32_t colour, TextPlacement placement, const RECT& limit) {
   const int boxWidth = box.right - box.left;
   const std::vector<std::u32string> lines = placement == TextPlacement::Middle
                                                 ? std::vector{standin::decodeUtf8(utf8)}
@@ -123,4 +116,4 @@ void drawText(const standin::Surface& surface, const std::string& utf8, const RE
   }
 }
 
-}  // namespace tk::wayland
+}  // namespace tk::os

@@ -1,0 +1,24 @@
+// Text in a desktop's fonts, drawn into pixel surfaces as DrawText draws it: wrapped at word
+// breaks within its box, cut at the box. Each desktop's text.h opens the fonts the forms name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/linux/glyphs.h"
+#include "toolkit/standins/canvas.h"
+#include "toolkit/standins/text_layout.h"
+
+namespace tk::os {
+
+using standin::TextPlacement;
+
+// The text's lines laid out in `box` (surface pixels), each glyph blended in `colour`
+// (0x00RRGGBB), cut to `limit` and the surface's clip.
+void drawText(const standin::Surface& surface, const std::string& utf8, const RECT& box,
+              GlyphFont& font, std::uint32_t colour, TextPlacement placement, const RECT& limit);
+
+// The width of one line of the text, in pixels.
+int textWidth(const std::string& utf8, GlyphFont& font);
+
+}  // namespace tk::os
