@@ -12,6 +12,7 @@
 #include <string>
 
 #include "toolkit/backend.h"
+#include "toolkit/linux/glyphs.h"
 #include "toolkit/standins/rect_set.h"
 #include "winapi.h"
 
@@ -29,6 +30,8 @@ class Desktop {
   virtual RECT screenRect() = 0;
   virtual RECT workArea() = 0;
   virtual int captionHeight() = 0;
+  // The font the forms name, opened the desktop's way and kept for the life of the process.
+  virtual GlyphFont& font(const Font& named) = 0;
 
   virtual void doEvents() = 0;
   virtual int runMessageLoop() = 0;

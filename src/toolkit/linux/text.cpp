@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolkit/linux/desktop.h"
+
 namespace tk::os {
 
 namespace {
@@ -88,12 +90,17 @@ void blendGlyph(const standin::Surface& s, const Glyph& g, int penX, int baselin
 
 }  // namespace
 
-int textWidth(const std::string& utf8, GlyphFont& font) {
-  return (width26(font, standin::decodeUtf8(utf8)) + 32) / 64;
+int textWidth(const std::string& utf8, const Font& font) {
+  return (width26(desktop().font(font), standin::decodeUtf8(utf8)) + 32) / 64;
+}
+
+int lineHeight(const Font& font) {
+  return desktop().font(font).height();
 }
 
 void drawText(const standin::Surface& surface, const std::string& utf8, const RECT& box,
-              GlyphFont& loaded, std::uint32_t colour, TextPlacement placement, const RECT& limit) {
+              const Font& font, std::uint32_t colour, TextPlacement placement, const RECT& limit) {
+  GlyphFont& loaded = desktop().font(font);
   const int boxWidth = box.right - box.left;
   const std::vector<std::u32string> lines = placement == TextPlacement::Middle
                                                 ? std::vector{standin::decodeUtf8(utf8)}
