@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/linux/control_painter.h"
 #include "toolkit/standins/colours.h"
-#include "toolkit/wayland/control_painter.h"
 #include "toolkit/wayland/desktop.h"
 #include "toolkit/wayland/dialog_toplevel.h"
 #include "toolkit/wayland/event_loop.h"
@@ -31,13 +31,12 @@ class MessageBoxWindow {
     height_ = lineCount * lineHeight(font) + 3 * kMargin + kButtonHeight;
     pixels_.assign(static_cast<std::size_t>(width_) * height_, standin::pixelOf(kButtonFace));
     const standin::Surface surface{width_, height_, &pixels_, nullptr};
-    const RECT all{0, 0, width_, height_};
-    drawText(surface, text,
-             {kMargin, kMargin, width_ - kMargin, height_ - 2 * kMargin - kButtonHeight}, font,
-             standin::pixelOf(kWindowText), TextPlacement::TopLeft, all);
+    const os::ScaledPainter painter(surface, 1, {0, 0, width_, height_});
+    painter.text(text, {kMargin, kMargin, width_ - kMargin, height_ - 2 * kMargin - kButtonHeight},
+                 font, standin::pixelOf(kWindowText), TextPlacement::TopLeft);
     button_ = {(width_ - kButtonWidth) / 2, height_ - kMargin - kButtonHeight,
                (width_ + kButtonWidth) / 2, height_ - kMargin};
-    drawButton(surface, button_, "OK", font, true, all);
+    os::drawButton(painter, button_, "OK", font, true);
 
     surface_ = wl_compositor_create_surface(globals().compositor);
     dialog_ =

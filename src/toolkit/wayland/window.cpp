@@ -4,11 +4,11 @@
 
 #include "toolkit/forms.h"
 #include "toolkit/forms_internal.h"
+#include "toolkit/linux/control_painter.h"
 #include "toolkit/linux/modal.h"
 #include "toolkit/standins/colours.h"
 #include "toolkit/standins/pixel_pictures.h"
 #include "toolkit/standins/region_handles.h"
-#include "toolkit/wayland/control_painter.h"
 #include "toolkit/wayland/event_loop.h"
 #include "toolkit/wayland/screen.h"
 
@@ -184,7 +184,7 @@ void FormWindow::compose() {
     composed_ = image_;
   else
     standin::fillRect(surface, all, standin::pixelOf(form_.design().backColour), all);
-  drawControls(surface, form_, all);
+  os::drawControls(os::ScaledPainter(surface, 1, all), form_, all);
 }
 
 void FormWindow::paintPending() {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "toolkit/app.h"
+#include "toolkit/linux/control_painter.h"
 #include "toolkit/standins/colours.h"
-#include "toolkit/x11/control_painter.h"
 #include "toolkit/x11/desktop.h"
 #include "toolkit/x11/display_scaling.h"
 #include "toolkit/x11/event_loop.h"
@@ -37,12 +37,12 @@ class MessageBoxWindow {
     pixels_.assign(static_cast<std::size_t>(width_) * height_ * s * s,
                    standin::pixelOf(kButtonFace));
     const standin::Surface surface{width_ * s, height_ * s, &pixels_, nullptr};
-    const ScaledPainter painter(surface, s, {0, 0, width_, height_});
+    const os::ScaledPainter painter(surface, s, {0, 0, width_, height_});
     painter.text(text, {kMargin, kMargin, width_ - kMargin, height_ - 2 * kMargin - kButtonHeight},
                  font, standin::pixelOf(kWindowText), TextPlacement::TopLeft);
     button_ = {(width_ - kButtonWidth) / 2, height_ - kMargin - kButtonHeight,
                (width_ + kButtonWidth) / 2, height_ - kMargin};
-    drawButton(painter, button_, "OK", font, true);
+    os::drawButton(painter, button_, "OK", font, true);
 
     Connection& c = connection();
     const RECT area = workArea();

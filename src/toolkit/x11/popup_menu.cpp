@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/linux/control_painter.h"
 #include "toolkit/standins/colours.h"
-#include "toolkit/x11/control_painter.h"
 #include "toolkit/x11/display_scaling.h"
 #include "toolkit/x11/event_loop.h"
 #include "toolkit/x11/menu_items_property.h"
@@ -137,7 +137,7 @@ class Level {
     pixels_.assign(static_cast<std::size_t>(width_) * height_ * s * s,
                    standin::pixelOf(kButtonFace));
     const standin::Surface surface{width_ * s, height_ * s, &pixels_, nullptr};
-    const ScaledPainter p(surface, s, {0, 0, width_, height_});
+    const os::ScaledPainter p(surface, s, {0, 0, width_, height_});
     p.outline({0, 0, width_, height_}, kEdge);
     const auto& items = parent_.children();
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -149,7 +149,7 @@ class Level {
       const bool lit = static_cast<int>(i) == highlighted_;
       if (lit) p.fill(row, kHighlight);
       const std::uint32_t ink = lit ? kHighlightText : standin::pixelOf(kButtonText);
-      const ScaledPainter inRow(surface, s, row);
+      const os::ScaledPainter inRow(surface, s, row);
       inRow.text(shownCaption(items[i]->caption()),
                  {row.left + kPadding - 2, row.top + 3, row.right, row.bottom}, menuFont(), ink,
                  TextPlacement::TopLeft);

@@ -7,12 +7,12 @@
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
 #include "toolkit/geometry.h"
+#include "toolkit/linux/control_painter.h"
 #include "toolkit/linux/modal.h"
 #include "toolkit/standins/colours.h"
 #include "toolkit/standins/pixel_pictures.h"
 #include "toolkit/standins/region_handles.h"
 #include "toolkit/standins/window_shapes.h"
-#include "toolkit/x11/control_painter.h"
 #include "toolkit/x11/desktop.h"
 #include "toolkit/x11/display_scaling.h"
 #include "toolkit/x11/pixel_upload.h"
@@ -223,12 +223,12 @@ void FormWindow::markDirty(const RECT& area) {
 
 void FormWindow::compose(const RECT& area) {
   const standin::Surface surface{screenWidth(), screenHeight(), &composed_, nullptr};
-  const ScaledPainter painter(surface, scale_, area);
+  const os::ScaledPainter painter(surface, scale_, area);
   if (form_.autoRedraw())
     painter.pixels(image_, width_, area);
   else
     painter.fill(area, standin::pixelOf(form_.design().backColour));
-  drawControls(painter, form_, area);
+  os::drawControls(painter, form_, area);
   if (alpha_) setAlpha(painter.onScreen(area));
 }
 

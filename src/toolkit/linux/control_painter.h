@@ -1,5 +1,6 @@
-// The form's lightweight controls drawn over its client area, as the Windows backend draws them,
-// at the screen's scale.
+// The one painter of both Linux desktops: drawing in the game's pixels into a 32-bit pixel image
+// at the screen's scale, and the form's lightweight controls drawn with it over the client area,
+// as the Windows backend draws them.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,10 @@
 #include "toolkit/standins/canvas.h"
 #include "toolkit/standins/text_layout.h"
 
-namespace tk::x11 {
+namespace tk::os {
 
 // Drawing given in the game's pixels on a surface of the screen's: each pixel of the game as
-// scale x scale pixels, exactly, and text in fonts of the screen's size (see fonts.h).
+// scale x scale pixels, exactly, and text in fonts of the screen's size.
 // Everything is cut to `limit`, in the game's pixels.
 class ScaledPainter {
  public:
@@ -44,4 +45,4 @@ void drawControls(const ScaledPainter& painter, const Form& form, const RECT& ar
 void drawButton(const ScaledPainter& painter, const RECT& box, const std::string& caption,
                 const Font& font, bool isDefault);
 
-}  // namespace tk::x11
+}  // namespace tk::os

@@ -1,13 +1,13 @@
-#include "toolkit/x11/control_painter.h"
+#include "toolkit/linux/control_painter.h"
 
 #include <algorithm>
 
 #include "toolkit/geometry.h"
+#include "toolkit/linux/text.h"
 #include "toolkit/standins/colours.h"
 #include "toolkit/standins/pixel_pictures.h"
-#include "toolkit/x11/text.h"
 
-namespace tk::x11 {
+namespace tk::os {
 
 namespace {
 
@@ -76,6 +76,10 @@ void ScaledPainter::line(POINT from, POINT to, int thickness, std::uint32_t colo
 
 void ScaledPainter::picture(const Picture& picture, int x, int y, const RECT& within) const {
   if (picture.empty()) return;
+  if (scale_ == 1) {
+    standin::drawPicture(screen_, picture, x, y, intersection(limit_, within));
+    return;
+  }
   const auto& source = static_cast<const standin::PixelPicture&>(picture.native());
   const RECT r =
       intersection(intersection(limit_, within), {x, y, x + source.width(), y + source.height()});
@@ -134,4 +138,4 @@ void drawControls(const ScaledPainter& p, const Form& form, const RECT& area) {
   }
 }
 
-}  // namespace tk::x11
+}  // namespace tk::os
