@@ -2,45 +2,28 @@
 // button, closed by the button, Enter, Escape, space or its close box. Its loop runs no tick of
 // the program's timers, as the system's message box runs none on Windows, and the program's
 // other windows take no input meanwhile.
-#include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "toolkit/linux/control_painter.h"
-#include "toolkit/standins/colours.h"
+#include "toolkit/linux/message_box_painter.h"
 #include "toolkit/wayland/desktop.h"
 #include "toolkit/wayland/dialog_toplevel.h"
 #include "toolkit/wayland/event_loop.h"
-#include "toolkit/wayland/text.h"
 #include "toolkit/wayland/window.h"
 
 namespace tk::wayland {
 
 namespace {
 
-constexpr int kMargin = 16;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-
 class MessageBoxWindow {
  public:
-  MessageBoxWindow(const std::string& text, const std::string& caption) {
-    const Font font{};  // the toolkit's default
-    const int lineCount = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    width_ = std::clamp(textWidth(text, font) + 2 * kMargin, kButtonWidth + 2 * kMargin, 600);
-    height_ = lineCount * lineHeight(font) + 3 * kMargin + kButtonHeight;
-    pixels_.assign(static_cast<std::size_t>(width_) * height_, standin::pixelOf(kButtonFace));
-    const standin::Surface surface{width_, height_, &pixels_, nullptr};
-    const os::ScaledPainter painter(surface, 1, {0, 0, width_, height_});
-    painter.text(text, {kMargin, kMargin, width_ - kMargin, height_ - 2 * kMargin - kButtonHeight},
-                 font, standin::pixelOf(kWindowText), TextPlacement::TopLeft);
-    button_ = {(width_ - kButtonWidth) / 2, height_ - kMargin - kButtonHeight,
-               (width_ + kButtonWidth) / 2, height_ - kMargin};
-    os::drawButton(painter, button_, "OK", font, true);
-
+  MessageBoxWindow(const std::string& text, const std::string& caption)
+      : box_(os::layOutMessageBox(text, 1)),
+        pixels_(os::paintMessageBox(text, box_, 1)),
+        button_(box_.button) {
     surface_ = wl_compositor_create_surface(globals().compositor);
-    dialog_ =
-        std::make_unique<DialogToplevel>(surface_, caption, width_, height_, onConfigured, this);
+    dialog_ = std::make_unique<DialogToplevel>(surface_, caption, box_.width, box_.height,
+                                               onConfigured, this);
     wl_surface_commit(surface_);
   }
   ~MessageBoxWindow() {
@@ -56,13 +39,12 @@ class MessageBoxWindow {
     if (event.surface != surface_) return true;
     switch (event.kind) {
       case InputEvent::Kind::Press:
-        pressed_ = event.button == MouseButton::Left && onButton(event.x, event.y);
+        button_.press(event.x, event.y, event.button == MouseButton::Left);
         return true;
       case InputEvent::Kind::Release:
-        return !(pressed_ && event.button == MouseButton::Left && onButton(event.x, event.y));
+        return !button_.release(event.x, event.y, event.button == MouseButton::Left);
       case InputEvent::Kind::Key:
-        return event.key != kKeyEnter && event.key != kKeyPadEnter && event.key != kKeyEscape &&
-               event.key != kKeySpace;
+        return !os::closesMessageBox(event.key);
       case InputEvent::Kind::Close:
         return false;
       case InputEvent::Kind::Motion:
@@ -75,20 +57,15 @@ class MessageBoxWindow {
   static void onConfigured(void* data) {
     auto* self = static_cast<MessageBoxWindow*>(data);
     const auto opaque = [self](int x, int y) {
-      return self->pixels_[static_cast<std::size_t>(y) * self->width_ + x] | 0xFF000000u;
+      return self->pixels_[static_cast<std::size_t>(y) * self->box_.width + x] | 0xFF000000u;
     };
-    if (self->buffers_.attach(self->surface_, self->width_, self->height_, opaque))
+    if (self->buffers_.attach(self->surface_, self->box_.width, self->box_.height, opaque))
       wl_surface_commit(self->surface_);
   }
 
-  bool onButton(int x, int y) const {
-    return x >= button_.left && x < button_.right && y >= button_.top && y < button_.bottom;
-  }
-
-  int width_ = 0, height_ = 0;
+  os::MessageBoxLayout box_;
   std::vector<std::uint32_t> pixels_;
-  RECT button_{};
-  bool pressed_ = false;
+  os::MessageBoxButton button_;
   wl_surface* surface_ = nullptr;
   std::unique_ptr<DialogToplevel> dialog_;
   BufferSet buffers_;

@@ -1,63 +1,43 @@
 // A message box: a dialog of the window manager's with the text and an OK button, closed by
 // the button, Enter, Escape or its close box. Its loop runs no tick of the program's timers, as
 // the system's message box runs none on Windows.
-#include <algorithm>
 #include <vector>
 
-#include "toolkit/app.h"
-#include "toolkit/linux/control_painter.h"
-#include "toolkit/standins/colours.h"
+#include "toolkit/linux/message_box_painter.h"
 #include "toolkit/x11/desktop.h"
 #include "toolkit/x11/display_scaling.h"
 #include "toolkit/x11/event_loop.h"
 #include "toolkit/x11/pixel_upload.h"
 #include "toolkit/x11/screen.h"
-#include "toolkit/x11/text.h"
 #include "toolkit/x11/window_properties.h"
 
 namespace tk::x11 {
 
 namespace {
 
-constexpr int kMargin = 16;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-
 class MessageBoxWindow {
  public:
-  MessageBoxWindow(const std::string& text, const std::string& caption) {
+  MessageBoxWindow(const std::string& text, const std::string& caption)
+      : scale_(scale()),
+        box_(os::layOutMessageBox(text, scale_)),
+        pixels_(os::paintMessageBox(text, box_, scale_)),
+        button_(box_.button) {
     // Laid out in the game's pixels and shown at the screen's scale, as the game's own windows.
-    const int s = scale_ = scale();
-    const Font font{};  // the toolkit's default
-    const int lineCount = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    const int textWide = (textWidth(text, font) + s - 1) / s;
-    const int lineHigh = (lineHeight(font) + s - 1) / s;
-    width_ = std::clamp(textWide + 2 * kMargin, kButtonWidth + 2 * kMargin, 600);
-    height_ = lineCount * lineHigh + 3 * kMargin + kButtonHeight;
-    pixels_.assign(static_cast<std::size_t>(width_) * height_ * s * s,
-                   standin::pixelOf(kButtonFace));
-    const standin::Surface surface{width_ * s, height_ * s, &pixels_, nullptr};
-    const os::ScaledPainter painter(surface, s, {0, 0, width_, height_});
-    painter.text(text, {kMargin, kMargin, width_ - kMargin, height_ - 2 * kMargin - kButtonHeight},
-                 font, standin::pixelOf(kWindowText), TextPlacement::TopLeft);
-    button_ = {(width_ - kButtonWidth) / 2, height_ - kMargin - kButtonHeight,
-               (width_ + kButtonWidth) / 2, height_ - kMargin};
-    os::drawButton(painter, button_, "OK", font, true);
-
+    const int s = scale_;
     Connection& c = connection();
     const RECT area = workArea();
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = 0;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
     window_ =
-        XCreateWindow(c.display, c.root, area.left + (area.right - area.left - width_ * s) / 2,
-                      area.top + (area.bottom - area.top - height_ * s) / 2,
-                      static_cast<unsigned>(width_ * s), static_cast<unsigned>(height_ * s), 0,
-                      c.depth, InputOutput, c.visual, CWBackPixmap | CWEventMask, &attributes);
+        XCreateWindow(c.display, c.root, area.left + (area.right - area.left - box_.width * s) / 2,
+                      area.top + (area.bottom - area.top - box_.height * s) / 2,
+                      static_cast<unsigned>(box_.width * s), static_cast<unsigned>(box_.height * s),
+                      0, c.depth, InputOutput, c.visual, CWBackPixmap | CWEventMask, &attributes);
     FormDesign design;
     design.caption = caption;
     design.border = Border::FixedDialog;
-    describeWindow(window_, design, width_ * s, height_ * s);
+    describeWindow(window_, design, box_.width * s, box_.height * s);
     XMapRaised(c.display, window_);
   }
   ~MessageBoxWindow() { XDestroyWindow(display(), window_); }
@@ -73,20 +53,20 @@ class MessageBoxWindow {
     }
     switch (event.type) {
       case Expose:
-        putPixels(window_, pixels_, width_ * scale_, height_ * scale_,
+        putPixels(window_, pixels_, box_.width * scale_, box_.height * scale_,
                   {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                    event.xexpose.y + event.xexpose.height});
         return true;
       case ButtonPress:
-        pressed_ = event.xbutton.button == Button1 && onButton(event.xbutton.x, event.xbutton.y);
+        button_.press(event.xbutton.x / scale_, event.xbutton.y / scale_,
+                      event.xbutton.button == Button1);
         return true;
       case ButtonRelease:
-        return !(pressed_ && event.xbutton.button == Button1 &&
-                 onButton(event.xbutton.x, event.xbutton.y));
+        return !button_.release(event.xbutton.x / scale_, event.xbutton.y / scale_,
+                                event.xbutton.button == Button1);
       case KeyPress: {
         XKeyEvent key = event.xkey;
-        const KeySym sym = XLookupKeysym(&key, 0);
-        return sym != XK_Return && sym != XK_KP_Enter && sym != XK_Escape && sym != XK_space;
+        return !os::closesMessageBox(static_cast<std::uint32_t>(XLookupKeysym(&key, 0)));
       }
       case ClientMessage:
         return static_cast<Atom>(event.xclient.data.l[0]) != connection().atoms.wmDeleteWindow;
@@ -96,17 +76,11 @@ class MessageBoxWindow {
   }
 
  private:
-  bool onButton(int screenX, int screenY) const {
-    const int x = screenX / scale_, y = screenY / scale_;
-    return x >= button_.left && x < button_.right && y >= button_.top && y < button_.bottom;
-  }
-
   int scale_ = 1;
-  int width_ = 0, height_ = 0;  // the game's pixels
+  os::MessageBoxLayout box_;  // the game's pixels
   std::vector<std::uint32_t> pixels_;
-  RECT button_{};
+  os::MessageBoxButton button_;
   ::Window window_ = 0;
-  bool pressed_ = false;
 };
 
 }  // namespace
