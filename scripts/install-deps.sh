@@ -19,9 +19,9 @@ export DEBIAN_FRONTEND=noninteractive
 # desktops' recommendations triple what they take.
 table='
 native windows:  cmake ninja-build g++                          # building either program
-native:          pkg-config libx11-dev libxext-dev libxft-dev   # build/x11/PKTN
+native:          pkg-config libx11-dev libxext-dev libxft-dev   # build/x11/PKTN (Xft for the bench baseline)
 native:          libxrandr-dev                                  #   its monitors
-native:          libfontconfig-dev libfreetype-dev              #   its text, through Xft
+native:          libfontconfig-dev libfreetype-dev              #   its text
 native:          libwayland-dev wayland-protocols               # its Wayland desktop
 native:          libxkbcommon-dev                               #   its keys
 native:          librust-wayland-protocols-dev                  #   the XML of the layer-shell protocol

@@ -41,7 +41,7 @@ def deb_contents(deb, version, icon):
     check(control_field(deb, "Version") == version, f"the package's version is not {version}")
     depends = {re.sub(r"\s*\(.*\)", "", d).strip() for d in control_field(deb, "Depends").split(",")}
     # The one Linux program links both of its desktops' libraries.
-    for needed in ("libc6", "libx11-6", "libxext6", "libxrandr2", "libxft2", "libfontconfig1",
+    for needed in ("libc6", "libx11-6", "libxext6", "libxrandr2", "libfontconfig1", "libfreetype6",
                    "libwayland-client0", "libxkbcommon0", "fonts-ipafont", "fonts-liberation2"):
         check(needed in depends, f"the package does not depend on {needed}: {sorted(depends)}")
     entries = {}

@@ -1,8 +1,8 @@
 #include "toolkit/wayland/desktop.h"
 
+#include "toolkit/linux/fonts.h"
 #include "toolkit/wayland/connection.h"
 #include "toolkit/wayland/event_loop.h"
-#include "toolkit/wayland/fonts.h"
 #include "toolkit/wayland/screen.h"
 #include "toolkit/wayland/window.h"
 
@@ -22,7 +22,7 @@ class WaylandDesktop final : public os::Desktop {
   RECT screenRect() override { return wayland::screenRect(); }
   RECT workArea() override { return wayland::workArea(); }
   int captionHeight() override { return kCaptionHeight; }
-  os::GlyphFont& font(const Font& named) override { return wayland::loadFont(named); }
+  os::GlyphFont& font(const Font& named) override { return os::loadFont(named, 1); }
   void doEvents() override { wayland::doEvents(); }
   int runMessageLoop() override { return wayland::runMessageLoop(); }
   void messageBox(const std::string& text, const std::string& caption) override {

@@ -4,7 +4,6 @@
 // Every X header the backend uses comes in here, before the macros that collide with the
 // toolkit's names (None, Bool, Status) are taken back; code here writes 0 for None.
 #include <X11/Xatom.h>
-#include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>

@@ -1,8 +1,8 @@
 #include "toolkit/x11/desktop.h"
 
+#include "toolkit/linux/fonts.h"
 #include "toolkit/x11/connection.h"
 #include "toolkit/x11/display_scaling.h"
-#include "toolkit/x11/fonts.h"
 #include "toolkit/x11/screen.h"
 #include "toolkit/x11/session_end.h"
 #include "toolkit/x11/window.h"
@@ -23,7 +23,7 @@ class X11Desktop final : public os::Desktop {
   RECT screenRect() override { return scaling().fromScreen(primaryMonitorRect()); }
   RECT workArea() override { return scaling().fromScreen(refreshWorkArea()); }
   int captionHeight() override { return kCaptionHeight; }
-  os::GlyphFont& font(const Font& named) override { return x11::loadFont(named); }
+  os::GlyphFont& font(const Font& named) override { return os::loadFont(named, scale()); }
   void doEvents() override { x11::doEvents(); }
   int runMessageLoop() override { return x11::runMessageLoop(); }
   void messageBox(const std::string& text, const std::string& caption) override {

@@ -1,6 +1,6 @@
-// The faces the forms name, found with fontconfig through the X11 program's face map and
-// opened with FreeType (the X11 program opens them through Xft, which needs an X display), and a
-// face that has the glyph for each character that the named face lacks.
+// The faces the forms name, found with fontconfig through the program's own face map and opened
+// with FreeType, and a face that has the glyph for each character that the named face lacks:
+// the fonts of both Linux desktops.
 #pragma once
 
 #include <ft2build.h>
@@ -15,18 +15,16 @@
 #include "toolkit/linux/glyphs.h"
 #include "toolkit/types.h"
 
-namespace tk::wayland {
+namespace tk::os {
 
-using os::Glyph;
-
-class LoadedFont final : public os::GlyphFont {
+class LoadedFont final : public GlyphFont {
  public:
   int ascent() const override { return ascent_; }
   int height() const override { return height_; }
   const Glyph* glyph(char32_t character) override;
 
  private:
-  friend LoadedFont& loadFont(const Font& font);
+  friend LoadedFont& loadFont(const Font& font, int scale);
   struct Face {
     FT_Face face;
     bool embolden;
@@ -41,7 +39,8 @@ class LoadedFont final : public os::GlyphFont {
   std::unordered_map<char32_t, bool> missing_;
 };
 
-// Fonts are opened once and kept for the life of the process, as Windows keeps them.
-LoadedFont& loadFont(const Font& font);
+// The font at the game's dots per inch, drawn at a screen's scale: each size is opened once and
+// kept for the life of the process, as Windows keeps its fonts.
+LoadedFont& loadFont(const Font& font, int scale);
 
-}  // namespace tk::wayland
+}  // namespace tk::os

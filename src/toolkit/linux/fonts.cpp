@@ -1,4 +1,4 @@
-#include "toolkit/wayland/fonts.h"
+#include "toolkit/linux/fonts.h"
 
 #include <cmath>
 #include <map>
@@ -7,10 +7,10 @@
 #include <tuple>
 
 #include "toolkit/app.h"
+#include "toolkit/linux/face_map.h"
 #include "toolkit/linux/give_up.h"
-#include "toolkit/x11/fonts.h"
 
-namespace tk::wayland {
+namespace tk::os {
 
 namespace {
 
@@ -54,19 +54,20 @@ bool LoadedFont::open(FcPattern* pattern) {
   return true;
 }
 
-LoadedFont& loadFont(const Font& requested) {
+LoadedFont& loadFont(const Font& requested, int scale) {
   const Font& font = requested.face.empty() ? kDefaultFont : requested;
-  using Key = std::tuple<std::string, float, bool, int>;
+  using Key = std::tuple<std::string, float, bool, int, int>;
   static auto* fonts = new std::map<Key, std::unique_ptr<LoadedFont>>;
-  const Key key{font.face, font.points, font.bold, font.charset};
+  const Key key{font.face, font.points, font.bold, font.charset, scale};
   auto it = fonts->find(key);
   if (it != fonts->end()) return *it->second;
   auto loaded = std::make_unique<LoadedFont>();
   const double dpi = 1440.0 / twipsPerPixelY();
-  loaded->pixelSize_ = std::max(1, static_cast<int>(std::lround(font.points * dpi / 72.0)));
+  loaded->pixelSize_ =
+      std::max(scale, 1) * std::max(1, static_cast<int>(std::lround(font.points * dpi / 72.0)));
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY,
-                     reinterpret_cast<const FcChar8*>(x11::familyFor(font.face.c_str())));
+                     reinterpret_cast<const FcChar8*>(familyFor(font.face.c_str())));
   FcPatternAddDouble(pattern, FC_PIXEL_SIZE, loaded->pixelSize_);
   FcPatternAddInteger(pattern, FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
@@ -74,7 +75,7 @@ LoadedFont& loadFont(const Font& requested) {
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   loaded->request_ = pattern;
   // Without it every text in that font would be missing.
-  if (!loaded->open(pattern)) os::giveUp("found no font for \"" + font.face + "\"");
+  if (!loaded->open(pattern)) giveUp("found no font for \"" + font.face + "\"");
   const FT_Size_Metrics& m = loaded->faces_.front().face->size->metrics;
   loaded->ascent_ = static_cast<int>((m.ascender + 63) / 64);
   loaded->height_ = loaded->ascent_ + static_cast<int>((-m.descender + 63) / 64);
@@ -107,8 +108,8 @@ const Glyph* LoadedFont::glyph(char32_t character) {
   if (it != glyphs_.end()) return &it->second;
   Face* face = faceFor(character);
   if (face == nullptr) return nullptr;
-  Glyph glyph = os::renderGlyph(face->face, character, face->embolden);
+  Glyph glyph = renderGlyph(face->face, character, face->embolden);
   return &glyphs_.emplace(character, std::move(glyph)).first->second;
 }
 
-}  // namespace tk::wayland
+}  // namespace tk::os
