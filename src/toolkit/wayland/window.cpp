@@ -4,7 +4,8 @@
 
 #include "toolkit/forms.h"
 #include "toolkit/forms_internal.h"
-#include "toolkit/linux/control_painter.h"
+#include "toolkit/linux/form_image.h"
+#include "toolkit/linux/form_pixels.h"
 #include "toolkit/linux/modal.h"
 #include "toolkit/standins/colours.h"
 #include "toolkit/standins/pixel_pictures.h"
@@ -27,8 +28,6 @@ std::vector<FormWindow*>& pendingWindows() {
   static auto* windows = new std::vector<FormWindow*>;
   return *windows;
 }
-
-constexpr std::uint32_t kOpaque = 0xFF000000u;
 
 }  // namespace
 
@@ -124,14 +123,8 @@ void FormWindow::setBounds(int x, int y, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width != width_ || height != height_) {
-    // The persistent image follows the size: what still fits stays, the rest is background.
-    std::vector<std::uint32_t> image(static_cast<std::size_t>(width) * height,
-                                     standin::pixelOf(form_.design().backColour));
-    for (int row = 0; row < std::min(height, height_); ++row)
-      std::copy_n(image_.begin() + static_cast<std::ptrdiff_t>(row) * width_,
-                  std::min(width, width_),
-                  image.begin() + static_cast<std::ptrdiff_t>(row) * width);
-    image_ = std::move(image);
+    image_ = os::resizedImage(image_, width_, height_, width, height,
+                              standin::pixelOf(form_.design().backColour));
     composed_.assign(image_.size(), 0);
     if (dialog_ != nullptr) dialog_->setSize(width, height);
   }
@@ -178,13 +171,7 @@ void FormWindow::markDirty() {
 }
 
 void FormWindow::compose() {
-  const standin::Surface surface{width_, height_, &composed_, nullptr};
-  const RECT all{0, 0, width_, height_};
-  if (form_.autoRedraw())
-    composed_ = image_;
-  else
-    standin::fillRect(surface, all, standin::pixelOf(form_.design().backColour), all);
-  os::drawControls(os::ScaledPainter(surface, 1, all), form_, all);
+  os::composeForm(form_, image_, width_, composed_, 1, {0, 0, width_, height_});
 }
 
 void FormWindow::paintPending() {
@@ -198,12 +185,16 @@ void FormWindow::commit() {
   const HRGN__* region = standin::anyRegion(handle_.region);
   // The rows above the ground line; the surface keeps one transparent row when none is.
   int rows = height_;
-  if (!framed()) rows = std::clamp(static_cast<int>(workArea().bottom) - y_, 0, height_);
+  if (!framed()) rows = os::rowsAboveGround(static_cast<int>(workArea().bottom), y_, height_);
   const int surfaceHeight = std::max(rows, 1), surfaceWidth = std::max(width_, 1);
+  const os::ShownShape shape =
+      framed() ? os::ShownShape{}
+               : os::shownShape(region != nullptr ? &region->shape.rects() : nullptr, width_,
+                                height_, 1, rows);
+  // Composed afresh before each commit, so the mask of the last one has left nothing behind.
+  os::maskToShape(composed_, width_, shape, {0, 0, width_, height_});
   const auto pixelAt = [&](int x, int y) -> std::uint32_t {
-    const bool shown =
-        y < rows && x < width_ && (framed() || region == nullptr || region->shape.contains(x, y));
-    return shown ? (composed_[static_cast<std::size_t>(y) * width_ + x] | kOpaque) : 0;
+    return y < rows && x < width_ ? composed_[static_cast<std::size_t>(y) * width_ + x] : 0;
   };
   if (!buffers_.attach(surface_, surfaceWidth, surfaceHeight, pixelAt)) return;
   if (layer_ != nullptr) {
@@ -217,22 +208,14 @@ void FormWindow::commit() {
   }
   committedWidth_ = surfaceWidth;
   committedHeight_ = surfaceHeight;
-  setInputRegion(rows);
+  setInputRegion(shape.whole ? std::vector<RECT>{{0, 0, width_, rows}} : shape.rects);
   wl_surface_commit(surface_);
 }
 
-void FormWindow::setInputRegion(int rows) {
-  std::vector<RECT> input;
-  const HRGN__* region = standin::anyRegion(handle_.region);
-  const RECT visible{0, 0, width_, rows};
-  if (framed() || region == nullptr) {
-    if (rows > 0 && width_ > 0) input.push_back(visible);
-  } else {
-    for (const RECT& r : region->shape.rects()) {
-      const RECT cut = standin::intersection(r, visible);
-      if (cut.left < cut.right && cut.top < cut.bottom) input.push_back(cut);
-    }
-  }
+void FormWindow::setInputRegion(std::vector<RECT> input) {
+  // Within the surface, as a region may reach past the window's edges.
+  for (RECT& r : input) r = standin::intersection(r, {0, 0, width_, height_});
+  std::erase_if(input, [](const RECT& r) { return r.right <= r.left || r.bottom <= r.top; });
   const auto same = [](const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
   };

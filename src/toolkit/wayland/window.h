@@ -58,7 +58,8 @@ class FormWindow final : public backend::NativeWindow {
   void markDirty();
   void compose();
   void commit();
-  void setInputRegion(int visibleRows);
+  // The surface's input region: the rectangles shown, committed only when they change.
+  void setInputRegion(std::vector<RECT> input);
 
   Form& form_;
   HWND__ handle_;

@@ -7,7 +7,8 @@
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
 #include "toolkit/geometry.h"
-#include "toolkit/linux/control_painter.h"
+#include "toolkit/linux/form_image.h"
+#include "toolkit/linux/form_pixels.h"
 #include "toolkit/linux/modal.h"
 #include "toolkit/standins/colours.h"
 #include "toolkit/standins/pixel_pictures.h"
@@ -124,14 +125,8 @@ void FormWindow::setBounds(int x, int y, int width, int height) {
   const bool moved = x != x_ || y != y_;
   const bool resized = width != width_ || height != height_;
   if (resized) {
-    // The persistent image follows the size: what still fits stays, the rest is background.
-    std::vector<std::uint32_t> image(static_cast<std::size_t>(width) * height,
-                                     standin::pixelOf(form_.design().backColour));
-    for (int row = 0; row < std::min(height, height_); ++row)
-      std::copy_n(image_.begin() + static_cast<std::ptrdiff_t>(row) * width_,
-                  std::min(width, width_),
-                  image.begin() + static_cast<std::ptrdiff_t>(row) * width);
-    image_ = std::move(image);
+    image_ = os::resizedImage(image_, width_, height_, width, height,
+                              standin::pixelOf(form_.design().backColour));
     composed_.assign(image_.size() * scale_ * scale_, 0);
   }
   x_ = x;
@@ -161,7 +156,7 @@ void FormWindow::followScreen() {
 }
 
 int FormWindow::rowsAboveGround() const {
-  return std::clamp(groundLine() - scaling().toScreenY(y_), 0, screenHeight());
+  return os::rowsAboveGround(groundLine(), scaling().toScreenY(y_), screenHeight());
 }
 
 void FormWindow::setVisible(bool visible) {
@@ -222,33 +217,9 @@ void FormWindow::markDirty(const RECT& area) {
 }
 
 void FormWindow::compose(const RECT& area) {
-  const standin::Surface surface{screenWidth(), screenHeight(), &composed_, nullptr};
-  const os::ScaledPainter painter(surface, scale_, area);
-  if (form_.autoRedraw())
-    painter.pixels(image_, width_, area);
-  else
-    painter.fill(area, standin::pixelOf(form_.design().backColour));
-  os::drawControls(painter, form_, area);
-  if (alpha_) setAlpha(painter.onScreen(area));
-}
-
-// Opaque inside the shape as the screen has it, and nothing at all outside.
-void FormWindow::setAlpha(const RECT& screenArea) {
-  const int w = screenWidth();
-  auto row = [&](int y) { return composed_.data() + static_cast<std::ptrdiff_t>(y) * w; };
-  if (unshaped_) {
-    for (int y = screenArea.top; y < screenArea.bottom; ++y)
-      for (int x = screenArea.left; x < screenArea.right; ++x) row(y)[x] |= 0xFF000000u;
-    return;
-  }
-  for (const RECT& r : shownShape_) {
-    const RECT in = standin::intersection(r, screenArea);
-    for (int y = in.top; y < in.bottom; ++y)
-      for (int x = in.left; x < in.right; ++x) row(y)[x] |= 0xFF000000u;
-  }
-  for (int y = screenArea.top; y < screenArea.bottom; ++y)
-    for (int x = screenArea.left; x < screenArea.right; ++x)
-      if (row(y)[x] < 0xFF000000u) row(y)[x] = 0;
+  const RECT onScreen = os::composeForm(form_, image_, width_, composed_, scale_, area);
+  // Opaque inside the shape as the screen has it, and nothing at all outside.
+  if (alpha_) os::maskToShape(composed_, screenWidth(), shown_, onScreen);
 }
 
 void FormWindow::put(const RECT& area) {
@@ -287,18 +258,15 @@ void FormWindow::applyShape() {
 void FormWindow::setShape(Display* d) {
   const HRGN__* region = standin::anyRegion(handle_.region);
   rowsShown_ = rowsAboveGround();
-  unshaped_ = region == nullptr && rowsShown_ == screenHeight();
-  if (unshaped_) {
-    shownShape_.clear();
+  shown_ = os::shownShape(region != nullptr ? &region->shape.rects() : nullptr, width_, height_,
+                          scale_, rowsShown_);
+  if (shown_.whole) {
     XShapeCombineMask(d, xid_, ShapeBounding, 0, 0, 0, ShapeSet);
     return;
   }
-  shownShape_ = standin::shapeOnScreen(
-      region != nullptr ? region->shape.rects() : std::vector<RECT>{{0, 0, width_, height_}},
-      scale_, rowsShown_);
   std::vector<XRectangle> boxes;
-  boxes.reserve(shownShape_.size());
-  for (const RECT& r : shownShape_)
+  boxes.reserve(shown_.rects.size());
+  for (const RECT& r : shown_.rects)
     boxes.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
                      static_cast<unsigned short>(r.right - r.left),
                      static_cast<unsigned short>(r.bottom - r.top)});

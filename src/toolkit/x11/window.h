@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/linux/form_pixels.h"
 #include "toolkit/linux/window_handles.h"
 #include "toolkit/standins/rect_set.h"
 #include "toolkit/x11/connection.h"
@@ -60,7 +61,6 @@ class FormWindow final : public backend::NativeWindow {
   void compose(const RECT& area);
   void put(const RECT& area);
   void putScreen(const RECT& screenArea);
-  void setAlpha(const RECT& screenArea);
   // Rows of the window's screen pixels above the ground line, 0 to its height.
   int rowsAboveGround() const;
   int screenWidth() const { return width_ * scale_; }
@@ -71,10 +71,9 @@ class FormWindow final : public backend::NativeWindow {
   ::Window xid_ = 0;
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;  // client area, the game's pixels
   int scale_ = 1;
-  bool alpha_ = false;            // of the visual with alpha
-  std::vector<RECT> shownShape_;  // the shape as the screen has it (screen pixels)
-  bool unshaped_ = true;          // no shape: the whole window shows
-  int rowsShown_ = 0;             // rowsAboveGround() when the shape was set
+  bool alpha_ = false;    // of the visual with alpha
+  os::ShownShape shown_;  // the shape as the screen has it
+  int rowsShown_ = 0;     // rowsAboveGround() when the shape was set
   bool mapped_ = false;
   bool mapPending_ = false;              // shown, and mapped once its first picture is composed
   std::vector<std::uint32_t> image_;     // the persistent image, 0x00RRGGBB
