@@ -7,16 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "rect_text.h"
+
 namespace {
 
 using tk::x11::Edge;
 using tk::x11::Monitor;
 using tk::x11::Reservation;
-
-std::string text(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-         "," + std::to_string(r.bottom);
-}
 
 struct PrimaryCase {
   const char* name;
@@ -40,7 +37,8 @@ TEST(DesktopLayout, TheGameStandsOnThePrimaryMonitorOrTheFirst) {
       {"no monitors", {}, screen},
   };
   for (const PrimaryCase& c : cases)
-    EXPECT_EQ(text(tk::x11::primaryMonitor(c.monitors, screen)), text(c.expected)) << c.name;
+    EXPECT_EQ(rectText(tk::x11::primaryMonitor(c.monitors, screen)), rectText(c.expected))
+        << c.name;
 }
 
 TEST(DesktopLayout, PartialStrutsReserveTheirSpansAtTheScreensEdges) {
@@ -51,13 +49,13 @@ TEST(DesktopLayout, PartialStrutsReserveTheirSpansAtTheScreensEdges) {
   const std::vector<Reservation> got = tk::x11::partialStrutReservations(values, screen);
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].edge, Edge::Left);
-  EXPECT_EQ(text(got[0].rect), text({0, 0, 30, 768}));
+  EXPECT_EQ(rectText(got[0].rect), rectText({0, 0, 30, 768}));
   EXPECT_EQ(got[1].edge, Edge::Right);
-  EXPECT_EQ(text(got[1].rect), text({2284, 100, 2304, 200}));
+  EXPECT_EQ(rectText(got[1].rect), rectText({2284, 100, 2304, 200}));
   EXPECT_EQ(got[2].edge, Edge::Top);
-  EXPECT_EQ(text(got[2].rect), text({1024, 0, 2304, 25}));
+  EXPECT_EQ(rectText(got[2].rect), rectText({1024, 0, 2304, 25}));
   EXPECT_EQ(got[3].edge, Edge::Bottom);
-  EXPECT_EQ(text(got[3].rect), text({0, 742, 1024, 1024}));
+  EXPECT_EQ(rectText(got[3].rect), rectText({0, 742, 1024, 1024}));
   const long none[12] = {};
   EXPECT_TRUE(tk::x11::partialStrutReservations(none, screen).empty());
 }
@@ -69,7 +67,7 @@ TEST(DesktopLayout, PlainStrutsReserveThePanelsOwnRectangle) {
   const std::vector<Reservation> got = tk::x11::plainStrutReservations(values, taskbar);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].edge, Edge::Bottom);
-  EXPECT_EQ(text(got[0].rect), text(taskbar));
+  EXPECT_EQ(rectText(got[0].rect), rectText(taskbar));
   EXPECT_TRUE(tk::x11::plainStrutReservations(values, RECT{}).empty());
 }
 
@@ -118,8 +116,8 @@ TEST(DesktopLayout, TheStandingAreaIsTheMonitorLessItsPanels) {
       {"nothing known", right, {}, std::nullopt, right},
   };
   for (const StandingCase& c : cases)
-    EXPECT_EQ(text(tk::x11::standingArea(c.monitor, screen, c.reservations, c.netWorkArea)),
-              text(c.expected))
+    EXPECT_EQ(rectText(tk::x11::standingArea(c.monitor, screen, c.reservations, c.netWorkArea)),
+              rectText(c.expected))
         << c.name;
 }
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "rect_text.h"
+
 namespace {
 
 using tk::os::ShownShape;
 
 std::string text(const std::vector<RECT>& rects) {
   std::string s;
-  for (const RECT& r : rects)
-    s += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+  for (const RECT& r : rects) s += "(" + rectText(r) + ")";
   return s;
 }
 

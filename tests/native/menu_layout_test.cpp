@@ -9,20 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "rect_text.h"
+
 namespace {
 
 using tk::MenuItem;
 using tk::os::MenuKey;
 using tk::os::MenuLayout;
 using tk::os::MenuState;
-
-std::string text(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-         "," + std::to_string(r.bottom);
-}
-std::string text(const POINT& p) {
-  return std::to_string(p.x) + "," + std::to_string(p.y);
-}
 
 // A menu of items made from captions; "-" is a separator.
 struct Menu {
@@ -62,7 +56,8 @@ TEST(MenuLayout, RowsStackItemsAndSeparatorsInTheGamesPixels) {
     EXPECT_EQ(layout.width(), c.width) << c.name;
     EXPECT_EQ(layout.height(), c.height) << c.name;
     for (std::size_t i = 0; i < c.rows.size(); ++i)
-      EXPECT_EQ(text(layout.row(static_cast<int>(i))), text(c.rows[i])) << c.name << " row " << i;
+      EXPECT_EQ(rectText(layout.row(static_cast<int>(i))), rectText(c.rows[i]))
+          << c.name << " row " << i;
   }
 }
 
@@ -112,7 +107,7 @@ TEST(MenuPlacement, TheMenuStaysOnTheScreenAtEachEdge) {
       {"a screen smaller than the menu", {30, 20}, {0, 0, 80, 40}, {0, 0}},
   };
   for (const PlaceCase& c : cases)
-    EXPECT_EQ(text(tk::os::placeMenu(c.at, size, c.screen)), text(c.expected)) << c.name;
+    EXPECT_EQ(pointText(tk::os::placeMenu(c.at, size, c.screen)), pointText(c.expected)) << c.name;
 }
 
 struct SubmenuCase {
@@ -144,8 +139,8 @@ TEST(MenuPlacement, ASubmenuOpensBesideItsTitleOnTheSideWithRoom) {
       {"no room on either side", {-20, 100, 1010, 200}, {-18, 120, 1008, 140}, 1, {924, 118}},
   };
   for (const SubmenuCase& c : cases)
-    EXPECT_EQ(text(tk::os::placeSubmenu(c.parent, c.title, size, screen, c.scale)),
-              text(c.expected))
+    EXPECT_EQ(pointText(tk::os::placeSubmenu(c.parent, c.title, size, screen, c.scale)),
+              pointText(c.expected))
         << c.name;
 }
 

@@ -6,15 +6,12 @@
 
 #include <string>
 
+#include "rect_text.h"
+
 namespace {
 
 using tk::os::MessageBoxButton;
 using tk::os::MessageBoxLayout;
-
-std::string text(const RECT& r) {
-  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-         "," + std::to_string(r.bottom);
-}
 
 // Six screen pixels a byte, as a fixed-width face would measure one line.
 int sixEach(const std::string& line) {
@@ -50,8 +47,8 @@ TEST(MessageBoxLayout, TheBoxFitsItsTextAndButtonWithinItsWidest) {
         tk::os::layOutMessageBox(c.message, c.scale, sixEach, c.lineHeight);
     EXPECT_EQ(box.width, c.width) << c.name;
     EXPECT_EQ(box.height, c.height) << c.name;
-    EXPECT_EQ(text(box.text), text(c.textBox)) << c.name;
-    EXPECT_EQ(text(box.button), text(c.button)) << c.name;
+    EXPECT_EQ(rectText(box.text), rectText(c.textBox)) << c.name;
+    EXPECT_EQ(rectText(box.button), rectText(c.button)) << c.name;
   }
 }
 
