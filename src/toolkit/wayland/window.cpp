@@ -5,6 +5,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/forms_internal.h"
 #include "toolkit/linux/form_image.h"
+#include "toolkit/linux/form_input.h"
 #include "toolkit/linux/form_pixels.h"
 #include "toolkit/linux/modal.h"
 #include "toolkit/standins/colours.h"
@@ -233,35 +234,16 @@ void FormWindow::setInputRegion(std::vector<RECT> input) {
 void FormWindow::handle(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::Press: {
-      if (!acceptsInput(form_)) return;
-      Control* control = form_.controlAt(event.x, event.y);
-      if (auto* commandButton = dynamic_cast<CommandButton*>(control)) {
-        if (event.button == MouseButton::Left) pressed_ = commandButton;
-        return;
-      }
-      form_.mouseDown(event.button, event.x, event.y);
+      if (acceptsInput(form_)) os::pressOnForm(form_, pressed_, event.button, event.x, event.y);
       return;
     }
-    case InputEvent::Kind::Release: {
-      CommandButton* pressed = pressed_;
-      pressed_ = nullptr;
-      if (pressed == nullptr || event.button != MouseButton::Left) return;
-      // A button clicks when the press is let go over it, as a Windows button does.
-      if (form_.controlAt(event.x, event.y) == pressed) pressed->click();
+    case InputEvent::Kind::Release:
+      os::releaseOnForm(form_, pressed_, event.button, event.x, event.y);
       return;
-    }
-    case InputEvent::Kind::Key: {
-      if (!acceptsInput(form_) || (event.key != kKeyEnter && event.key != kKeyPadEnter)) return;
-      // Enter presses the default button; Escape has no cancel button to press.
-      for (Control* control : form_.controls()) {
-        auto* button = dynamic_cast<CommandButton*>(control);
-        if (button != nullptr && button->isDefault && button->visible()) {
-          button->click();
-          return;
-        }
-      }
+    case InputEvent::Kind::Key:
+      if (acceptsInput(form_) && (event.key == kKeyEnter || event.key == kKeyPadEnter))
+        os::pressDefaultButton(form_);
       return;
-    }
     case InputEvent::Kind::Close:
       if (acceptsInput(form_)) unload(form_, 0);
       return;

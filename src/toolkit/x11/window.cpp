@@ -8,6 +8,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/geometry.h"
 #include "toolkit/linux/form_image.h"
+#include "toolkit/linux/form_input.h"
 #include "toolkit/linux/form_pixels.h"
 #include "toolkit/linux/modal.h"
 #include "toolkit/standins/colours.h"
@@ -287,39 +288,22 @@ void FormWindow::handle(const XEvent& event) {
         bringModalFormForward();
         return;
       }
-      const auto button = buttonOf(event.xbutton.button);
-      if (!button) return;
-      const int x = event.xbutton.x / scale_, y = event.xbutton.y / scale_;
-      Control* control = form_.controlAt(x, y);
-      if (auto* commandButton = dynamic_cast<CommandButton*>(control)) {
-        if (*button == MouseButton::Left) pressed_ = commandButton;
-        return;
-      }
-      form_.mouseDown(*button, x, y);
+      if (const auto button = buttonOf(event.xbutton.button))
+        os::pressOnForm(form_, pressed_, *button, event.xbutton.x / scale_,
+                        event.xbutton.y / scale_);
       return;
     }
-    case ButtonRelease: {
-      CommandButton* pressed = pressed_;
-      pressed_ = nullptr;
-      if (pressed == nullptr || event.xbutton.button != Button1) return;
-      // A button clicks when the press is let go over it, as a Windows button does.
-      if (form_.controlAt(event.xbutton.x / scale_, event.xbutton.y / scale_) == pressed)
-        pressed->click();
+    case ButtonRelease:
+      // The wheel counts as a button other than the left: no click.
+      os::releaseOnForm(form_, pressed_,
+                        buttonOf(event.xbutton.button).value_or(MouseButton::Middle),
+                        event.xbutton.x / scale_, event.xbutton.y / scale_);
       return;
-    }
     case KeyPress: {
       if (!acceptsInput(form_)) return;
       XKeyEvent key = event.xkey;
       const KeySym sym = XLookupKeysym(&key, 0);
-      if (sym != XK_Return && sym != XK_KP_Enter) return;
-      // Enter presses the default button; Escape has no cancel button to press.
-      for (Control* control : form_.controls()) {
-        auto* button = dynamic_cast<CommandButton*>(control);
-        if (button != nullptr && button->isDefault && button->visible()) {
-          button->click();
-          return;
-        }
-      }
+      if (sym == XK_Return || sym == XK_KP_Enter) os::pressDefaultButton(form_);
       return;
     }
     case ClientMessage:
