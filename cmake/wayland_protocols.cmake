@@ -1,6 +1,7 @@
 # The Wayland protocols the Linux program speaks, generated at build time with wayland-scanner
 # from the XML that Debian ships: xdg-shell and xdg-decoration in wayland-protocols, the wlr
-# layer-shell (and the virtual pointer of the tests) in librust-wayland-protocols-dev.
+# layer-shell (and the virtual pointer of the tests) in librust-wayland-protocols-dev; the tests'
+# fake input on KWin in plasma-wayland-protocols, where that is installed.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PKTN_WAYLAND REQUIRED IMPORTED_TARGET wayland-client xkbcommon)
 pkg_get_variable(PKTN_WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
@@ -43,3 +44,9 @@ pktn_wayland_protocol(wlr-layer-shell
 set(PKTN_VIRTUAL_POINTER_SOURCES "")
 pktn_wayland_protocol(wlr-virtual-pointer
   ${PKTN_WLR_PROTOCOLS_DIR}/wlr-virtual-pointer-unstable-v1.xml PKTN_VIRTUAL_POINTER_SOURCES)
+set(PKTN_FAKE_INPUT_XML /usr/share/plasma-wayland-protocols/fake-input.xml CACHE FILEPATH
+  "KWin's fake-input protocol (plasma-wayland-protocols), for the tests' pointer on Plasma")
+set(PKTN_FAKE_INPUT_SOURCES "")
+if(EXISTS "${PKTN_FAKE_INPUT_XML}")
+  pktn_wayland_protocol(fake-input ${PKTN_FAKE_INPUT_XML} PKTN_FAKE_INPUT_SOURCES)
+endif()

@@ -45,6 +45,8 @@ test:            desktop-file-utils                             # checks the des
 test:            openbox                                        # other desktops for the end-to-end
 test lean:       dbus-daemon dbus-bin xfwm4 xfce4-panel         #   tests of build/x11/PKTN: window
 test lean:       kwin-x11 plasma-workspace plasma-desktop       #   managers and their panels
+test lean:       kwin-wayland qtwayland5 python3-dbus           # Plasma on Wayland, its
+test lean:       plasma-wayland-protocols                       #   screenshots and fake input
 '
 
 mode=install

@@ -102,10 +102,11 @@ def start(name, display_env, workdir, processes):
     return processes.start(["dbus-run-session", "sh", "-c", script], env=env, log_path=log_path)
 
 
-def stop_leftovers(workdir):
+def stop_leftovers(workdir, runtime=None):
     """Ends what the session bus started and left behind when it went (Plasma's services):
-    every process that runs with this desktop's own runtime folder, and only those."""
-    runtime = f"XDG_RUNTIME_DIR={Path(workdir) / 'runtime'}".encode()
+    every process that runs with this desktop's own runtime folder (workdir/runtime unless
+    given), and only those."""
+    runtime = f"XDG_RUNTIME_DIR={runtime or Path(workdir) / 'runtime'}".encode()
     for sig in (signal.SIGTERM, signal.SIGKILL):
         left = []
         for entry in Path("/proc").iterdir():

@@ -394,8 +394,9 @@ class NativeGame(Game):
 
 
 class WaylandGame(NativeGame):
-    """One run of the native Linux program on a Wayland desktop of its own (wayland_display):
-    headless sway with waybar's panel, input through the project's pointer probe. The
+    """One run of the native Linux program on a Wayland desktop of its own: headless sway with
+    waybar's panel (wayland_display), or KWin with plasmashell's (kwin_display) where
+    PKTN_E2E_DESKTOP=plasma, input through the project's pointer probe. The
     compositor tells no client where another's surfaces are: a case finds the game's windows in
     the screenshots, by their pictures."""
 
@@ -410,12 +411,13 @@ class WaylandGame(NativeGame):
         self.window_sizes = window_sizes(self.dpi * scale, scale)
 
     def _start(self, args):
-        from wayland_display import WaylandDisplay
+        from kwin_display import PROBES, WAYLAND_DESKTOPS, wayland_desktop_name
 
-        probe = Path(self.options.probe or Path(self.options.exe).with_name("pointer_probe"))
+        desktop = wayland_desktop_name()
+        probe = Path(self.options.probe or Path(self.options.exe).with_name(PROBES[desktop]))
         check(probe.is_file(), f"no {probe}: build it with the native program")
-        with TIMINGS.measure("sway and waybar start"):
-            self.display = WaylandDisplay(
+        with TIMINGS.measure(f"the {desktop} desktop starts"):
+            self.display = WAYLAND_DESKTOPS[desktop](
                 self.workdir, self.processes, probe, self.taskbar_at_top, self.panel_layer,
                 self.scale,
             )

@@ -5,8 +5,9 @@ the gauge swings no pixel of the jumper shows; with the panel moved to the top t
 on the screen's bottom edge."""
 
 import harness
+import play
 from harness import check, log, wait_for
-from wayland_display import PANEL_COLOUR, PANEL_HEIGHT, SCREEN
+from wayland_display import SCREEN
 from wayland_screen import BOARD_ROWS, boards_screen, box, bubble_box, landing_board_left
 
 BUBBLE_SIZE = harness.WINDOW_SIZES["FrmMbox"]
@@ -80,8 +81,31 @@ def no_jumper_shows_while_the_gauge_swings(game):
 
 
 def boards_follow_the_panel_to_the_top(game):
-    game.display.move_panel("top")
-    game.display.ground_y = SCREEN[1]
+    if not game.display.layer_area_follows_panel:
+        # The panel is no layer surface (plasmashell's on KWin): the program finds the new
+        # usable area as the next attempt begins. The gauge still swings, the jumper out of
+        # sight: a press on the text stops it, the attempt ends with the "Click!" prompt back,
+        # the panel moves, and a press on the text begins the next attempt.
+        swinging = game.screenshot()
+        left, top, right, _ = bubble_box(game, swinging)
+        x0, y0, x1, y1 = play.bubble_parts(game.drawn_dpi)[1]
+        prompt_box = (left + x0, top + y0, left + x1, top + y1)
+
+        def prompt(shot):
+            return game.pixels.crop(shot, prompt_box)
+
+        shown = prompt(swinging)
+        game.click((left + right) // 2, top + 12)
+        wait_for(lambda: prompt(game.screenshot()) != shown, 20,
+                 what='the "Click!" prompt to go as the gauge stops')
+        wait_for(lambda: prompt(game.wait_stable()) == shown, 60,
+                 what='the attempt to end with the "Click!" prompt back')
+        game.display.move_panel("top")
+        game.display.ground_y = SCREEN[1]
+        game.click((left + right) // 2, top + 12)
+    else:
+        game.display.move_panel("top")
+        game.display.ground_y = SCREEN[1]
     shot = wait_for(lambda: (lambda s: s if landing_board_left(game, s) is not None else None)(
         game.screenshot()), 20, what="the landing board on the screen's bottom edge")
     game.screenshot("wayland-panel-at-top.png")
@@ -89,8 +113,8 @@ def boards_follow_the_panel_to_the_top(game):
     wrong = [(p, shot.pixel(*p), c) for p, c in sorted(shown.items()) if shot.pixel(*p) not in c]
     check(not wrong, f"with the panel at the top {len(wrong)} of the boards' {len(shown)} pixels "
           f"do not show on the screen's bottom edge, first: {wrong[:5]}")
-    panel = [(x, y) for y in range(PANEL_HEIGHT) for x in range(SCREEN[0])
-             if shot.pixel(x, y) != PANEL_COLOUR]
+    panel = [(x, y) for y in range(game.display.panel_height) for x in range(SCREEN[0])
+             if shot.pixel(x, y) != game.display.panel_colour]
     check(not panel, f"{len(panel)} pixels of the panel at the top show something else")
 
 

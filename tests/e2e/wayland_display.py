@@ -63,27 +63,22 @@ def test_user():
 class WaylandDisplay:
     """sway, waybar and the pointer probe, started in `workdir` by `processes`."""
 
+    name = "sway"
+    # The probe's arguments after its colour and the screen's size.
+    probe_args = ()
+    panel_colour = PANEL_COLOUR
+    panel_height = PANEL_HEIGHT
+    # waybar's panel reserves its zone as a layer surface: the area the compositor gives the
+    # game's layer surfaces moves with it at once.
+    layer_area_follows_panel = True
+
     def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1):
-        self.workdir = Path(workdir)
-        self.processes = processes
+        self._prepare(workdir, processes)
         self.panel_layer = panel_layer
-        self.user = test_user()
-        self.runtime = Path(tempfile.mkdtemp(prefix="pktn-wl-run-"))
-        self.runtime.chmod(0o700)
-        self.own(self.runtime)
-        self.workdir.chmod(0o755)
-        self.config = self.workdir / "desktop"
-        self.config.mkdir()
         # Screenshots and the pointer's places are in the output's pixels, at any scale.
         self.scale = scale
         (self.config / "sway").write_text(SWAY_CONFIG.format(scale=scale))
         (self.config / "waybar.css").write_text(WAYBAR_STYLE)
-        self.base_env = {
-            "PATH": "/usr/local/bin:/usr/bin:/bin",
-            "HOME": str(self.config),
-            "XDG_RUNTIME_DIR": str(self.runtime),
-            "LANG": os.environ.get("LANG", "C.UTF-8"),
-        }
         sway_env = dict(
             self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"
         )
@@ -97,6 +92,24 @@ class WaylandDisplay:
         self.keyboard = self.start(["wtype", "-s", "2000000000"], self.env, "keyboard.log")
         self.baseline = self.settled_screenshot()
         self.ground_y = self._find_ground()
+
+    def _prepare(self, workdir, processes):
+        """The user, runtime folder, home and environment the desktop runs with."""
+        self.workdir = Path(workdir)
+        self.processes = processes
+        self.user = test_user()
+        self.runtime = Path(tempfile.mkdtemp(prefix="pktn-wl-run-"))
+        self.runtime.chmod(0o700)
+        self.own(self.runtime)
+        self.workdir.chmod(0o755)
+        self.config = self.workdir / "desktop"
+        self.config.mkdir()
+        self.base_env = {
+            "PATH": "/usr/local/bin:/usr/bin:/bin",
+            "HOME": str(self.config),
+            "XDG_RUNTIME_DIR": str(self.runtime),
+            "LANG": os.environ.get("LANG", "C.UTF-8"),
+        }
 
     # -- processes
 
@@ -137,7 +150,8 @@ class WaylandDisplay:
     def start_probe(self, probe):
         with open(self.workdir / "probe.log", "ab") as errors:
             process = subprocess.Popen(
-                self.as_user([str(probe), "%02x%02x%02x" % PROBE_COLOUR, *map(str, SCREEN)]),
+                self.as_user([str(probe), "%02x%02x%02x" % PROBE_COLOUR, *map(str, SCREEN),
+                              *self.probe_args]),
                 env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=errors,
                 text=True, bufsize=1, start_new_session=True,
             )
@@ -146,6 +160,8 @@ class WaylandDisplay:
         self.probe_process = process
         line = process.stdout.readline()
         check(line.startswith("ready"), f"the pointer probe said {line!r}")
+        # The size its window was given.
+        self.ready_width, self.ready_height = map(int, line.split()[1:3])
         self.presses = []
         return process
 

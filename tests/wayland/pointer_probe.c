@@ -1,8 +1,11 @@
-/* The end-to-end tests' hand on a Wayland desktop: a virtual pointer (the headless seat has no
- * devices) and a plain window of one colour below the game's surfaces that says which presses
- * reach it. Commands on standard input, one a line: "move X Y", "down B", "up B" (B: 1 left,
- * 2 middle, 3 right), each answered by "done" once the compositor has handled it; a press that
- * reaches the window is told as "press X Y B". "ready W H" comes first, when the window shows. */
+/* The end-to-end tests' hand on a Wayland desktop: a pointer of the probe's own (the headless
+ * seat has no devices; probe_hand.h) and a plain window of one colour below the game's surfaces
+ * that says which presses reach it. Arguments: the colour (RRGGBB), the screen's width and
+ * height, and "maximised" where the compositor places a window as it likes (KWin centres it in
+ * the usable area): there the window fills that area from its corner. Commands on standard input,
+ * one a line: "move X Y", "down B", "up B" (B: 1 left, 2 middle, 3 right), each answered by "done"
+ * once the compositor has handled it; a press that reaches the window is told as "press X Y B".
+ * "ready W H" comes first, when the window shows. */
 #define _GNU_SOURCE
 #include <linux/input-event-codes.h>
 #include <poll.h>
@@ -13,24 +16,21 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include "wlr-virtual-pointer-client.h"
+#include "probe_hand.h"
 #include "xdg-shell-client.h"
 
 static struct wl_compositor* compositor;
 static struct wl_shm* shm;
 static struct wl_seat* seat;
 static struct xdg_wm_base* wm_base;
-static struct zwlr_virtual_pointer_manager_v1* pointer_manager;
 static struct wl_surface* surface;
 static int width, height, configured;
 static unsigned colour = 0xFF404040u;
-static int pointer_x, pointer_y;
 static int screen_width = 1024, screen_height = 768;
 
 static void global(void* data, struct wl_registry* registry, uint32_t name, const char* interface,
                    uint32_t version) {
   (void)data;
-  (void)version;
   if (strcmp(interface, wl_compositor_interface.name) == 0)
     compositor = wl_registry_bind(registry, name, &wl_compositor_interface, 4);
   else if (strcmp(interface, wl_shm_interface.name) == 0)
@@ -39,9 +39,8 @@ static void global(void* data, struct wl_registry* registry, uint32_t name, cons
     seat = wl_registry_bind(registry, name, &wl_seat_interface, 5);
   else if (strcmp(interface, xdg_wm_base_interface.name) == 0)
     wm_base = wl_registry_bind(registry, name, &xdg_wm_base_interface, 1);
-  else if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
-    pointer_manager =
-        wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
+  else
+    hand_bind(registry, name, interface, version);
 }
 static void global_remove(void* data, struct wl_registry* registry, uint32_t name) {
   (void)data;
@@ -197,13 +196,13 @@ int main(int argc, char** argv) {
   struct wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &registry_listener, NULL);
   wl_display_roundtrip(display);
-  if (!compositor || !shm || !seat || !wm_base || !pointer_manager) {
-    fprintf(stderr, "pointer_probe: the compositor lacks a global the probe needs\n");
+  if (!compositor || !shm || !seat || !wm_base || !hand_found()) {
+    fprintf(stderr, "pointer_probe: the compositor lacks a global the probe needs (%s?)\n",
+            hand_found() ? "a seat, wl_shm or xdg_wm_base" : hand_protocol());
     return 1;
   }
   xdg_wm_base_add_listener(wm_base, &wm_listener, NULL);
-  struct zwlr_virtual_pointer_v1* pointer =
-      zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointer_manager, seat);
+  hand_start(seat, screen_width, screen_height);
   surface = wl_compositor_create_surface(compositor);
   struct xdg_surface* xdg = xdg_wm_base_get_xdg_surface(wm_base, surface);
   xdg_surface_add_listener(xdg, &surface_listener, NULL);
@@ -211,8 +210,9 @@ int main(int argc, char** argv) {
   xdg_toplevel_add_listener(toplevel, &toplevel_listener, NULL);
   xdg_toplevel_set_title(toplevel, "pointer probe");
   xdg_toplevel_set_app_id(toplevel, "pktn-pointer-probe");
+  if (argc > 4 && strcmp(argv[4], "maximised") == 0) xdg_toplevel_set_maximized(toplevel);
   wl_surface_commit(surface);
-  /* The seat gains the virtual pointer's capability: its wl_pointer tells presses. */
+  /* The seat gains the probe's pointer's capability: its wl_pointer tells presses. */
   wl_display_roundtrip(display);
   struct wl_pointer* seat_pointer = wl_seat_get_pointer(seat);
   wl_pointer_add_listener(seat_pointer, &pointer_listener, NULL);
@@ -234,24 +234,18 @@ int main(int argc, char** argv) {
     if (!(fds[1].revents & (POLLIN | POLLHUP))) continue;
     if (fgets(line, sizeof line, stdin) == NULL) return 0;
     int x, y, b;
-    const uint32_t time = 0;
     if (sscanf(line, "move %d %d", &x, &y) == 2) {
-      pointer_x = x;
-      pointer_y = y;
-      zwlr_virtual_pointer_v1_motion_absolute(pointer, time, (uint32_t)x, (uint32_t)y,
-                                              (uint32_t)screen_width, (uint32_t)screen_height);
+      hand_move(x, y);
     } else if (sscanf(line, "down %d", &b) == 1) {
-      zwlr_virtual_pointer_v1_button(pointer, time, button_code(b),
-                                     WL_POINTER_BUTTON_STATE_PRESSED);
+      hand_button(button_code(b), 1);
     } else if (sscanf(line, "up %d", &b) == 1) {
-      zwlr_virtual_pointer_v1_button(pointer, time, button_code(b),
-                                     WL_POINTER_BUTTON_STATE_RELEASED);
+      hand_button(button_code(b), 0);
     } else {
       printf("unknown %s", line);
       fflush(stdout);
       continue;
     }
-    zwlr_virtual_pointer_v1_frame(pointer);
+    hand_frame();
     wl_display_roundtrip(display);
     printf("done\n");
     fflush(stdout);

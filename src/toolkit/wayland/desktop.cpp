@@ -20,7 +20,8 @@ class WaylandDesktop final : public os::Desktop {
   }
   float dotsPerInch() override { return 96.0f; }
   RECT screenRect() override { return wayland::screenRect(); }
-  RECT workArea() override { return wayland::workArea(); }
+  // Read afresh as each attempt begins: a panel moved in between is found then.
+  RECT workArea() override { return wayland::readWorkArea(); }
   int captionHeight() override { return kCaptionHeight; }
   os::GlyphFont& font(const Font& named) override { return os::loadFont(named, 1); }
   void doEvents() override { wayland::doEvents(); }

@@ -1,7 +1,10 @@
-// The screen as the compositor describes it: the first output's size, and the usable area that
-// the compositor gives a surface anchored to all four edges of it that reserves nothing, which
-// leaves out every panel's reserved zone. The game's coordinates are that area's: its top-left
-// corner is (0, 0), its bottom edge the ground line.
+// The screen as the compositor describes it: the first output's size; the layer area, which
+// the compositor gives a surface anchored to all four edges of it that reserves nothing, leaving
+// out the zones that panels of layer surfaces reserve; and the usable area, that part of it the
+// compositor keeps popups in, which also leaves out panels of other kinds (plasmashell's on
+// KWin). The game's coordinates are the layer area's: its top-left corner is (0, 0), and the
+// game's windows are placed by margins within it. The usable area's bottom edge is the ground
+// line.
 #pragma once
 
 #include "winapi.h"
@@ -11,6 +14,11 @@ namespace tk::wayland {
 // Maps the surface that is told the usable area; false when the compositor never tells it.
 bool watchWorkArea();
 RECT screenRect();
+RECT layerArea();
+// The usable area as last read.
 RECT workArea();
+// The usable area, asked of the compositor afresh (a round trip) unless it was in the last
+// second.
+RECT readWorkArea();
 
 }  // namespace tk::wayland

@@ -202,8 +202,8 @@ void FormWindow::commit() {
     if (surfaceWidth != committedWidth_ || surfaceHeight != committedHeight_)
       zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(surfaceWidth),
                                      static_cast<std::uint32_t>(surfaceHeight));
-    const RECT area = workArea();
-    const int top = rows > 0 ? y_ : static_cast<int>(area.bottom) - 1;
+    const RECT area = layerArea();
+    const int top = rows > 0 ? y_ : static_cast<int>(workArea().bottom) - 1;
     zwlr_layer_surface_v1_set_margin(layer_, 0, 0, area.bottom - (top + surfaceHeight),
                                      x_ - area.left);
   }
