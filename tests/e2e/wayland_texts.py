@@ -27,16 +27,21 @@ def text_pictures(game, texts, ink, background, bold=False):
         width, height = map(int, out.pop(0).split())
         rows = [[tuple(bytes.fromhex(p)) for p in out.pop(0).split()] for _ in range(height)]
         check(all(len(row) == width for row in rows), "the text probe gave a short row")
+        # A text drawn with no ink would be found on any plain background.
+        check(any(p != background for row in rows for p in row),
+              f"the text probe drew no pixel of {texts[len(pictures)]!r}")
         pictures.append((width, height, rows))
     check(len(pictures) == len(texts), f"the text probe drew {len(pictures)} of {len(texts)} texts")
     return pictures
 
 
-def find_text(shot, picture, area):
+def find_text(shot, picture, area, after=0, background=None):
     """Where in `area` (left, top, right, bottom) the screenshot shows the picture's pixels
-    exactly, its top-left corner; None where it does not."""
+    exactly, followed by `after` pixels of the background colour (the text ends there), its
+    top-left corner; None where it does not."""
     width, height, rows = picture
-    lines = [b"".join(bytes(p) for p in row) for row in rows]
+    lines = [b"".join(bytes(p) for p in row + [background] * after) for row in rows]
+    width += after
     left, top, right, bottom = area
     stride = shot.width * 3
     for y in range(max(top, 0), min(bottom, shot.height) - height + 1):
