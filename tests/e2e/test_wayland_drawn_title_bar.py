@@ -6,7 +6,7 @@ a click on the close box closes it, Return closes it, and the game goes on."""
 
 import harness
 from harness import check, log, wait_for
-from test_wayland_menu import DIALOG_TITLE, open_menu
+from test_wayland_menu import DIALOG_TITLE, open_version_dialog
 from wayland_screen import bubble_box
 from wayland_texts import find_text, text_pictures
 
@@ -19,15 +19,7 @@ CLOSE_BOX = (16, 14)  # at the bar's right end, 2 pixels in
 
 
 def open_dialog(game):
-    at, before, menu = open_menu(game)
-    left, top, right, bottom = menu
-    # The items from the top: the high scores, a separator, バージョン情報.
-    item_height = 18
-    game.click(left + 30, top + 2 + item_height + 7 + item_height // 2)
-    dialogs = wait_for(lambda: game.display.windows_titled(DIALOG_TITLE), 20,
-                       what=f"a window titled {DIALOG_TITLE}")
-    check(len(dialogs) == 1, f"{len(dialogs)} windows are titled {DIALOG_TITLE}")
-    return dialogs[0]
+    return open_version_dialog(game)[1]
 
 
 def title_bar(game, dialog):

@@ -93,7 +93,9 @@ def the_menu_opens_at_the_pointer_on_the_screen(game):
     check(game.running(), "the program ended when its menu closed")
 
 
-def the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box(game):
+def open_version_dialog(game):
+    """Chooses バージョン情報 with the pointer; returns the menu's screen before it opened and
+    sway's node of the one window of that title."""
     at, before, menu = open_menu(game)
     left, top, right, bottom = menu
     # The items from the top: the high scores, a separator, バージョン情報.
@@ -101,9 +103,13 @@ def the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box(game):
     game.click(left + 30, top + 2 + item_height + 7 + item_height // 2)
     dialogs = wait_for(lambda: game.display.windows_titled(DIALOG_TITLE), 20,
                        what=f"a window titled {DIALOG_TITLE}")
-    game.screenshot("wayland-version-dialog.png")
     check(len(dialogs) == 1, f"{len(dialogs)} windows are titled {DIALOG_TITLE}")
-    dialog = dialogs[0]
+    return before, dialogs[0]
+
+
+def the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box(game):
+    before, dialog = open_version_dialog(game)
+    game.screenshot("wayland-version-dialog.png")
     log(f"the dialog: {dialog['type']} {dialog['rect']}")
     check(dialog["type"] == "floating_con", f"the dialog is {dialog['type']}, not a floating dialog")
     # Modal: a press on the bubble's text starts no attempt while the dialog is open.

@@ -4,14 +4,9 @@ full list with an empty score and one too long to show, then no file. Each capti
 the submenu's pixels as the program's own text code draws it (tests/wayland/text_probe.cpp),
 one below the other in the list's order."""
 
-import sys
-import tempfile
-from pathlib import Path
-
-import harness
 from harness import check, log, wait_for
 from test_hiscore_menu import (FREE, FULL_LIST, FULL_LIST_SHOWN, TWO_PLACES, TWO_PLACES_SHOWN,
-                               UNCHANGED, profile_file, write_profile)
+                               UNCHANGED, change_profile, main_with_profile_placed)
 from test_wayland_menu import menu_boxes, open_high_scores, open_menu
 from wayland_texts import find_text, text_pictures
 
@@ -29,11 +24,7 @@ STEPS = (
 
 def step(name, contents, shown):
     def case(game):
-        path = profile_file(game)
-        if contents is None:
-            path.unlink(missing_ok=True)
-        elif contents is not UNCHANGED:
-            write_profile(path, contents)
+        change_profile(game, contents)
         pictures = text_pictures(game, shown, INK, MENU_FACE)
         at, before, menu = open_menu(game)
         try:
@@ -61,13 +52,5 @@ def step(name, contents, shown):
     return case
 
 
-def main():
-    options = harness.command_line_options()
-    with tempfile.TemporaryDirectory(prefix="pktn-captions-") as folder:
-        placed = Path(folder) / (Path(options.exe).stem + ".ini")
-        write_profile(placed, TWO_PLACES)
-        harness.main([step(*s) for s in STEPS], argv=[*sys.argv[1:], "--copy", str(placed)])
-
-
 if __name__ == "__main__":
-    main()
+    main_with_profile_placed([step(*s) for s in STEPS], TWO_PLACES)
