@@ -400,11 +400,13 @@ class WaylandGame(NativeGame):
     the screenshots, by their pictures."""
 
     def __init__(self, options, panel_layer="top", scale=1, hidden_globals=(), xwayland=False,
-                 **screen):
+                 client_side_decorations=False, **screen):
         super().__init__(options, **screen)
-        # The compositor as the program sees it: without these globals (through the project's
-        # filter), and with sway's Xwayland, whose display the program is given too.
+        # The compositor as the program sees it, through the project's filter: without these
+        # globals, or answering every toplevel that it is to draw its own title bar; and with
+        # sway's Xwayland, whose display the program is given too.
         self.hidden_globals = list(hidden_globals)
+        self.client_side_decorations = client_side_decorations
         self.xwayland = xwayland
         # The panel's layer: "top", with the game, drawn over it as the older surface, or
         # "bottom", below the game, where only the game's own cut hides what stands behind it;
@@ -428,9 +430,10 @@ class WaylandGame(NativeGame):
         self.env = dict(self.display.env)
         if self.xwayland:
             self.env.update(DISPLAY=self.display.x_env["DISPLAY"])
-        if self.hidden_globals:
-            self.env.update(WAYLAND_DISPLAY=self.display.hide_globals(
-                probe.with_name("global_filter"), self.hidden_globals))
+        if self.hidden_globals or self.client_side_decorations:
+            self.env.update(WAYLAND_DISPLAY=self.display.filter_globals(
+                probe.with_name("global_filter"), self.hidden_globals,
+                self.client_side_decorations))
         if self.options.installed:
             # As a player runs an installed program: where it is, with a home of the player's.
             check(self.options.home, "--installed on Wayland needs --home")

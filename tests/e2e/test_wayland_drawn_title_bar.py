@@ -22,18 +22,24 @@ def open_dialog(game):
     return open_version_dialog(game)[1]
 
 
-def title_bar(game, dialog):
-    """The bar's box on the screen, once it shows there: the window's top rows."""
-    rect = dialog["rect"]
-    x, y, width = rect["x"], rect["y"], rect["width"]
+def window_place(dialog):
+    """The left, top and width of the window's own surfaces (below the compositor's title bar,
+    where it draws one too)."""
+    rect, inside = dialog["rect"], dialog["window_rect"]
+    return rect["x"] + inside["x"], rect["y"] + inside["y"], inside["width"]
+
+
+def title_bar(game):
+    """The screen and the bar's box on it, once it shows there: the window's top rows."""
 
     def shown():
+        x, y, width = window_place(game.display.windows_titled(DIALOG_TITLE)[0])
         shot = game.screenshot()
         row = [shot.pixel(x + dx, y + 1) for dx in range(width)]
-        return shot if row.count(CAPTION) > width // 2 else None
+        shows = row.count(CAPTION) > width // 2
+        return (shot, (x, y, x + width, y + TITLE_BAR_HEIGHT)) if shows else None
 
-    return wait_for(shown, 20, what="the dialog's title bar"), (x, y, x + width,
-                                                              y + TITLE_BAR_HEIGHT)
+    return wait_for(shown, 20, what="the dialog's title bar")
 
 
 def close_box(bar):
@@ -45,7 +51,7 @@ def close_box(bar):
 def the_dialog_shows_its_title_bar_with_its_title_and_close_box(game):
     dialog = open_dialog(game)
     log(f"the dialog: {dialog['type']} {dialog['rect']}, border {dialog.get('border')}")
-    shot, bar = title_bar(game, dialog)
+    shot, bar = title_bar(game)
     game.screenshot("wayland-drawn-title-bar.png")
     title, = text_pictures(game, [DIALOG_TITLE], CAPTION_TEXT, CAPTION, bold=True)
     left, top, right, bottom = bar
@@ -67,8 +73,7 @@ def the_dialog_shows_its_title_bar_with_its_title_and_close_box(game):
 
 def a_drag_on_the_title_bar_moves_the_dialog(game):
     def place():
-        rect = game.display.windows_titled(DIALOG_TITLE)[0]["rect"]
-        return rect["x"], rect["y"]
+        return window_place(game.display.windows_titled(DIALOG_TITLE)[0])[:2]
 
     def moved_from(old):
         return lambda: (lambda now: now if now != old else None)(place())
@@ -97,8 +102,7 @@ def a_drag_on_the_title_bar_moves_the_dialog(game):
 
 
 def a_click_on_the_close_box_closes_the_dialog(game):
-    dialog = game.display.windows_titled(DIALOG_TITLE)[0]
-    shot, bar = title_bar(game, dialog)
+    shot, bar = title_bar(game)
     left, top, right, bottom = close_box(bar)
     game.click((left + right) // 2, (top + bottom) // 2)
     wait_for(lambda: not game.display.windows_titled(DIALOG_TITLE), 20,
@@ -109,8 +113,8 @@ def a_click_on_the_close_box_closes_the_dialog(game):
 
 
 def return_closes_the_dialog_and_the_game_goes_on(game):
-    dialog = open_dialog(game)
-    title_bar(game, dialog)
+    open_dialog(game)
+    title_bar(game)
     game.key(None, "Return")
     wait_for(lambda: not game.display.windows_titled(DIALOG_TITLE), 20,
              what="Return to close the dialog")
@@ -126,13 +130,12 @@ def return_closes_the_dialog_and_the_game_goes_on(game):
     check(game.running(), "the program ended")
 
 
+CASES = [
+    the_dialog_shows_its_title_bar_with_its_title_and_close_box,
+    a_drag_on_the_title_bar_moves_the_dialog,
+    a_click_on_the_close_box_closes_the_dialog,
+    return_closes_the_dialog_and_the_game_goes_on,
+]
+
 if __name__ == "__main__":
-    harness.main(
-        [
-            the_dialog_shows_its_title_bar_with_its_title_and_close_box,
-            a_drag_on_the_title_bar_moves_the_dialog,
-            a_click_on_the_close_box_closes_the_dialog,
-            return_closes_the_dialog_and_the_game_goes_on,
-        ],
-        hidden_globals=HIDDEN,
-    )
+    harness.main(CASES, hidden_globals=HIDDEN)

@@ -144,14 +144,16 @@ class WaylandDisplay:
 
         return wait_for(answering, 30, what="sway's Xwayland display")
 
-    def hide_globals(self, filter_program, interfaces):
+    def filter_globals(self, filter_program, interfaces, client_side_decorations=False):
         """Starts the project's global filter on a socket of its own before sway's, hiding the
-        interfaces from its clients; returns its socket's name, for WAYLAND_DISPLAY."""
+        interfaces from its clients, and with client_side_decorations answering each toplevel
+        that it is to draw its own title bar; returns its socket's name, for WAYLAND_DISPLAY."""
         name = "pktn-filtered"
         upstream = self.runtime / self.env["WAYLAND_DISPLAY"]
         with open(self.workdir / "global_filter.log", "ab") as errors:
             process = subprocess.Popen(
                 self.as_user([str(filter_program), str(self.runtime / name), str(upstream),
+                              *(["--client-side-decorations"] if client_side_decorations else []),
                               *interfaces]),
                 env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors,
                 text=True, start_new_session=True,

@@ -4,7 +4,10 @@
  * client sees a compositor without them. A hidden global cannot be bound either: a bind of its
  * name is answered as the compositor answers a bind of no global, with a protocol error.
  *
- *   global_filter LISTEN_SOCKET UPSTREAM_SOCKET INTERFACE...
+ *   global_filter LISTEN_SOCKET UPSTREAM_SOCKET [--client-side-decorations] INTERFACE...
+ *
+ * With --client-side-decorations every answer of the decoration manager to a toplevel says
+ * that the client is to draw its own title bar, as some compositors that offer it answer.
  *
  * "ready" on standard output once it listens. Each client is served by a process of its own,
  * which ends with its client or with this one. File descriptors pass both ways (SCM_RIGHTS). */
@@ -26,13 +29,27 @@ enum { kBufferSize = 1 << 16, kMaxFds = 64, kMaxRegistries = 64, kMaxHidden = 25
 
 static char** hidden_interfaces;
 static int hidden_interface_count;
+static int client_side_decorations;
 
-/* What one client's connection has seen: its registries' ids and the names of the globals it
- * was not told of. */
+/* What one client's connection has seen: its registries' ids, the names of the globals it
+ * was not told of, and the ids of its decoration managers and toplevels' decorations. */
 static uint32_t registries[kMaxRegistries];
 static int registry_count;
 static uint32_t hidden_names[kMaxHidden];
 static int hidden_name_count;
+static uint32_t decoration_managers[kMaxRegistries];
+static int decoration_manager_count;
+static uint32_t decorations[kMaxHidden];
+static int decoration_count;
+
+static void note(uint32_t* list, int* count, int capacity, uint32_t id) {
+  if (*count < capacity) list[(*count)++] = id;
+}
+
+static void forget(uint32_t* list, int* count, uint32_t id) {
+  for (int i = 0; i < *count; ++i)
+    if (list[i] == id) list[i--] = list[--*count];
+}
 
 struct direction {
   int from, to;
@@ -105,27 +122,69 @@ static void refuse_bind(int client, uint32_t registry, uint32_t name) {
   (void)!write(client, message, (size_t)(20 + padded));
 }
 
+/* The interface named by a string argument at `at`, cut to `size` bytes; 0 when none fits. */
+static int string_argument(const unsigned char* message, uint32_t size, uint32_t at, char* text,
+                           size_t capacity) {
+  if (size < at + 4) return 0;
+  uint32_t length = word(message + at);
+  if (length == 0 || length > size - at - 4) return 0;
+  size_t copied = length < capacity ? length : capacity;
+  memcpy(text, message + at + 4, copied);
+  text[copied - 1] = '\0';
+  return 1;
+}
+
+/* A request of the client's bound or made a decoration object: noted by its new id. */
+static void note_decorations(const unsigned char* message, uint32_t size, uint32_t object,
+                             uint32_t opcode) {
+  char interface[256];
+  if (opcode == 0 && contains(registries, registry_count, object) &&
+      string_argument(message, size, 12, interface, sizeof interface) &&
+      strcmp(interface, "zxdg_decoration_manager_v1") == 0) {
+    /* wl_registry.bind(name, interface, version, new id) */
+    uint32_t length = (word(message + 12) + 3) & ~3u;
+    if (size >= 16 + length + 8)
+      note(decoration_managers, &decoration_manager_count, kMaxRegistries,
+           word(message + 16 + length + 4));
+  } else if (opcode == 1 && size >= 16 &&
+             contains(decoration_managers, decoration_manager_count, object)) {
+    /* zxdg_decoration_manager_v1.get_toplevel_decoration(new id, toplevel) */
+    note(decorations, &decoration_count, kMaxHidden, word(message + 8));
+  }
+}
+
 /* Whether the message is passed on; -1 when the connection is to end. */
-static int inspect(struct direction* d, const unsigned char* message, uint32_t size) {
+static int inspect(struct direction* d, unsigned char* message, uint32_t size) {
   uint32_t object = word(message), opcode = word(message + 4) & 0xFFFF;
   if (d->client_to_server) {
-    if (object == 1 && opcode == 1 && size >= 12 && registry_count < kMaxRegistries)
-      registries[registry_count++] = word(message + 8); /* wl_display.get_registry */
+    if (object == 1 && opcode == 1 && size >= 12)
+      note(registries, &registry_count, kMaxRegistries, word(message + 8));
     if (opcode == 0 && size >= 12 && contains(registries, registry_count, object) &&
         contains(hidden_names, hidden_name_count, word(message + 8))) {
       refuse_bind(d->from, object, word(message + 8)); /* wl_registry.bind */
       return -1;
     }
+    if (client_side_decorations) note_decorations(message, size, object, opcode);
+    return 1;
+  }
+  if (object == 1 && opcode == 1 && size >= 12) {
+    /* wl_display.delete_id: the client may give the id to an object of another kind now. */
+    forget(registries, &registry_count, word(message + 8));
+    forget(decoration_managers, &decoration_manager_count, word(message + 8));
+    forget(decorations, &decoration_count, word(message + 8));
+    return 1;
+  }
+  if (client_side_decorations && opcode == 0 && size >= 12 &&
+      contains(decorations, decoration_count, object)) {
+    const uint32_t client_side = 1; /* zxdg_toplevel_decoration_v1.configure(mode) */
+    memcpy(message + 8, &client_side, sizeof client_side);
     return 1;
   }
   if (!contains(registries, registry_count, object)) return 1;
-  if (opcode == 0 && size >= 16) { /* wl_registry.global(name, interface, version) */
-    uint32_t name = word(message + 8), length = word(message + 12);
-    if (length == 0 || length > size - 16) return 1;
+  if (opcode == 0) { /* wl_registry.global(name, interface, version) */
     char interface[256];
-    size_t copied = length < sizeof interface ? length : sizeof interface;
-    memcpy(interface, message + 16, copied);
-    interface[copied - 1] = '\0';
+    if (!string_argument(message, size, 12, interface, sizeof interface)) return 1;
+    uint32_t name = word(message + 8);
     if (!hidden_interface(interface)) return 1;
     if (hidden_name_count < kMaxHidden) hidden_names[hidden_name_count++] = name;
     return 0;
@@ -215,11 +274,18 @@ static void serve(int client, const char* upstream_path) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    fprintf(stderr, "usage: global_filter LISTEN_SOCKET UPSTREAM_SOCKET INTERFACE...\n");
+    fprintf(stderr,
+            "usage: global_filter LISTEN_SOCKET UPSTREAM_SOCKET [--client-side-decorations] "
+            "INTERFACE...\n");
     return 2;
   }
-  hidden_interfaces = argv + 3;
-  hidden_interface_count = argc - 3;
+  int first = 3;
+  if (first < argc && strcmp(argv[first], "--client-side-decorations") == 0) {
+    client_side_decorations = 1;
+    ++first;
+  }
+  hidden_interfaces = argv + first;
+  hidden_interface_count = argc - first;
   signal(SIGCHLD, SIG_IGN); /* the served clients' processes are reaped as they end */
   int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   struct sockaddr_un address = {.sun_family = AF_UNIX};
