@@ -9,6 +9,7 @@ from harness import check, log, wait_for
 from test_wayland_menu import DIALOG_TITLE, open_version_dialog
 from wayland_screen import bubble_box
 from wayland_texts import find_text, text_pictures
+from wayland_wire import check_hidden_globals
 
 HIDDEN = ["zxdg_decoration_manager_v1"]
 CAPTION = (0x0A, 0x24, 0x6A)
@@ -82,18 +83,26 @@ def a_drag_on_the_title_bar_moves_the_dialog(game):
     start = (first[0] + 40, first[1] + 8)
     game.move(*start)
     game.display.press()
-    # The compositor moves the window once the program has asked it to, at its first moves.
-    for step in range(1, 6):
-        game.move(start[0] - 12 * step, start[1] - 10 * step)
-    held = wait_for(moved_from(first), 20, what="the dialog to move with the drag")
-    # Still held: the window follows the pointer exactly.
-    game.move(start[0] - 80, start[1] - 60)
-    followed = wait_for(moved_from(held), 20, what="the dialog to follow the pointer")
+    try:
+        # The compositor moves the window once the program has asked it to: the pointer goes
+        # on moving a step at a time until the window follows.
+        at = list(start)
+
+        def step_and_look():
+            at[0], at[1] = at[0] - 1, at[1] - 1
+            game.move(*at)
+            return moved_from(first)()
+
+        held = wait_for(step_and_look, 20, what="the dialog to move with the drag")
+        # Still held: the window follows the pointer exactly.
+        game.move(at[0] - 20, at[1] - 10)
+        followed = wait_for(moved_from(held), 20, what="the dialog to follow the pointer")
+    finally:
+        game.display.release()
     log(f"the dialog moved from {first} to {held}, then to {followed}")
     check((followed[0] - held[0], followed[1] - held[1]) == (-20, -10),
           f"the dialog moved by {followed[0] - held[0], followed[1] - held[1]} as the pointer "
           f"moved by (-20, -10)")
-    game.display.release()
     # Let go, the drag is over: the pointer moves alone.
     game.move(start[0] + 100, start[1] + 100)
     game.wait_stable()
@@ -130,6 +139,10 @@ def return_closes_the_dialog_and_the_game_goes_on(game):
     check(game.running(), "the program ended")
 
 
+def the_program_is_told_of_no_decoration_manager(game):
+    check_hidden_globals(game, HIDDEN)
+
+
 CASES = [
     the_dialog_shows_its_title_bar_with_its_title_and_close_box,
     a_drag_on_the_title_bar_moves_the_dialog,
@@ -138,4 +151,4 @@ CASES = [
 ]
 
 if __name__ == "__main__":
-    harness.main(CASES, hidden_globals=HIDDEN)
+    harness.main([*CASES, the_program_is_told_of_no_decoration_manager], hidden_globals=HIDDEN)

@@ -11,6 +11,7 @@ import harness
 from harness import check, log, wait_for
 from wayland_display import SCREEN
 from wayland_screen import RUNUP, box
+from wayland_wire import check_hidden_globals
 
 HIDDEN = ["zwlr_layer_shell_v1"]
 
@@ -90,6 +91,10 @@ def a_press_on_the_bubble_starts_an_attempt(game):
     check(game.running(), "the program ended")
 
 
+def the_program_is_told_of_no_layer_shell(game):
+    check_hidden_globals(game, HIDDEN)
+
+
 if __name__ == "__main__":
     # The panel in the bottom layer, below ordinary windows: over it the X windows show.
     harness.main(
@@ -97,6 +102,7 @@ if __name__ == "__main__":
             the_game_windows_are_x_windows_on_the_x_ground_line,
             the_boards_show_on_the_screen,
             a_press_on_the_bubble_starts_an_attempt,
+            the_program_is_told_of_no_layer_shell,
         ],
         hidden_globals=HIDDEN, xwayland=True, panel_layer="bottom",
     )
