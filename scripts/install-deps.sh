@@ -35,6 +35,7 @@ test:            clang                                          # the fuzz build
 test:            libgtest-dev googletest libbenchmark-dev       # native tests and benchmarks
 test:            xdotool python3-xlib                           # end-to-end input; shapes read back
 test:            sway waybar grim wtype                         # a Wayland desktop with a panel; keys
+test:            xwayland                                       #   and its X display
 test:            util-linux                                     # prlimit: limits on open files
 # scripts/package.sh builds both programs afresh, for the .deb and the Windows zip.
 package:         cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxft-dev

@@ -400,8 +400,15 @@ class WaylandGame(NativeGame):
     compositor tells no client where another's surfaces are: a case finds the game's windows in
     the screenshots, by their pictures."""
 
-    def __init__(self, options, panel_layer="top", scale=1, **screen):
+    def __init__(self, options, panel_layer="top", scale=1, hidden_globals=(), xwayland=False,
+                 client_side_decorations=False, **screen):
         super().__init__(options, **screen)
+        # The compositor as the program sees it, through the project's filter: without these
+        # globals, or answering every toplevel that it is to draw its own title bar; and with
+        # sway's Xwayland, whose display the program is given too.
+        self.hidden_globals = list(hidden_globals)
+        self.client_side_decorations = client_side_decorations
+        self.xwayland = xwayland
         # The panel's layer: "top", with the game, drawn over it as the older surface, or
         # "bottom", below the game, where only the game's own cut hides what stands behind it;
         # and the output's integer scale, at which each of the program's pixels shows as
@@ -419,10 +426,16 @@ class WaylandGame(NativeGame):
         with TIMINGS.measure(f"the {desktop} desktop starts"):
             self.display = WAYLAND_DESKTOPS[desktop](
                 self.workdir, self.processes, probe, self.taskbar_at_top, self.panel_layer,
-                self.scale,
+                self.scale, self.xwayland,
             )
         self.baseline = self.display.baseline
         self.env = dict(self.display.env)
+        if self.xwayland:
+            self.env.update(DISPLAY=self.display.x_env["DISPLAY"])
+        if self.hidden_globals or self.client_side_decorations:
+            self.env.update(WAYLAND_DISPLAY=self.display.filter_globals(
+                probe.with_name("global_filter"), self.hidden_globals,
+                self.client_side_decorations))
         if self.options.installed:
             # As a player runs an installed program: where it is, with a home of the player's.
             check(self.options.home, "--installed on Wayland needs --home")

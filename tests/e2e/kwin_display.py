@@ -56,10 +56,12 @@ class KwinDisplay(WaylandDisplay):
     probe_args = ("maximised",)
     layer_area_follows_panel = False
 
-    def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1):
+    def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1,
+                 xwayland=False):
         # panel_layer is waybar's: KWin keeps plasmashell's panel above every layer surface
         # of the top layer, the game's too.
         check(scale == 1, "the Plasma desktop of the tests runs at scale 1")
+        check(not xwayland, "the Plasma desktop of the tests gives the program no X display")
         self._prepare(workdir, processes)
         self.scale = 1
         try:

@@ -64,6 +64,25 @@ def write_profile(path, text):
     path.write_bytes(text.replace("\n", "\r\n").encode("ascii"))
 
 
+def change_profile(game, contents):
+    """The file beside the program replaced by `contents`, removed for None or left as it is."""
+    path = profile_file(game)
+    if contents is None:
+        path.unlink(missing_ok=True)
+    elif contents is not UNCHANGED:
+        write_profile(path, contents)
+
+
+def main_with_profile_placed(cases, contents):
+    """Runs the cases on a program with a profile file of these contents placed beside it
+    before its start."""
+    options = harness.command_line_options()
+    with tempfile.TemporaryDirectory(prefix="pktn-hiscore-") as folder:
+        placed = Path(folder) / (Path(options.exe).stem + ".ini")
+        write_profile(placed, contents)
+        harness.main(cases, argv=[*sys.argv[1:], "--copy", str(placed)])
+
+
 def open_the_submenu(game, save_as):
     """The submenu's captions and its picture (size and pixel rows), read with the menu
     open; the menu is closed again afterwards."""
@@ -87,11 +106,7 @@ PREVIOUS = {}  # what the previous step's submenu showed
 
 def step(name, contents, shown):
     def case(game):
-        path = profile_file(game)
-        if contents is None:
-            path.unlink(missing_ok=True)
-        elif contents is not UNCHANGED:
-            write_profile(path, contents)
+        change_profile(game, contents)
         texts, picture = open_the_submenu(game, f"hiscore-{name}.png")
         check(texts == shown, f"the high-score submenu shows {texts}, not {shown}")
         last = PREVIOUS.get("step")
@@ -110,13 +125,5 @@ def step(name, contents, shown):
     return case
 
 
-def main():
-    options = harness.command_line_options()
-    with tempfile.TemporaryDirectory(prefix="pktn-hiscore-") as folder:
-        placed = Path(folder) / (Path(options.exe).stem + ".ini")
-        write_profile(placed, PLACED_BEFORE_START)
-        harness.main([step(*s) for s in STEPS], argv=[*sys.argv[1:], "--copy", str(placed)])
-
-
 if __name__ == "__main__":
-    main()
+    main_with_profile_placed([step(*s) for s in STEPS], PLACED_BEFORE_START)

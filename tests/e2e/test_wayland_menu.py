@@ -55,6 +55,20 @@ def open_menu(game, bubble=None):
     return at, before, boxes[0]
 
 
+def open_high_scores(game, before, menu):
+    """Rests on the first item, the high scores' title, which lights it and opens its list;
+    returns the screen and the list's box once it shows beside the menu."""
+    left, top, right, bottom = menu
+    game.move(left + 30, top + 8)
+
+    def submenu():
+        shot = game.screenshot()
+        beside = [p for p in shot.changed_pixels(before) if p[0] >= right]
+        return (shot, box(beside)) if len(beside) > 400 else None
+
+    return wait_for(submenu, 20, what="the high scores' submenu to open")
+
+
 def the_menu_opens_at_the_pointer_on_the_screen(game):
     at, before, menu = open_menu(game)
     game.screenshot("wayland-menu.png")
@@ -64,15 +78,7 @@ def the_menu_opens_at_the_pointer_on_the_screen(game):
     check(0 <= top and bottom <= SCREEN[1] and right <= SCREEN[0],
           f"the menu {menu} leaves the screen")
     check(top <= at[1] < bottom, f"the menu {menu} does not reach the pointer's row {at[1]}")
-    # The first item is the high scores' title: resting on it lights it and opens its list.
-    game.move(left + 30, top + 8)
-
-    def submenu():
-        shot = game.screenshot()
-        beside = [p for p in shot.changed_pixels(before) if p[0] >= right]
-        return (shot, box(beside)) if len(beside) > 400 else None
-
-    shot, list_box = wait_for(submenu, 20, what="the high scores' submenu to open")
+    shot, list_box = open_high_scores(game, before, menu)
     game.screenshot("wayland-submenu.png")
     log(f"submenu beside the menu: {list_box}")
     check(list_box[0] == right and list_box[1] <= top + 2 and list_box[3] <= SCREEN[1],
@@ -87,7 +93,9 @@ def the_menu_opens_at_the_pointer_on_the_screen(game):
     check(game.running(), "the program ended when its menu closed")
 
 
-def the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box(game):
+def open_version_dialog(game):
+    """Chooses バージョン情報 with the pointer; returns the menu's screen before it opened and
+    sway's node of the one window of that title."""
     at, before, menu = open_menu(game)
     left, top, right, bottom = menu
     # The items from the top: the high scores, a separator, バージョン情報.
@@ -95,9 +103,13 @@ def the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box(game):
     game.click(left + 30, top + 2 + item_height + 7 + item_height // 2)
     dialogs = wait_for(lambda: game.display.windows_titled(DIALOG_TITLE), 20,
                        what=f"a window titled {DIALOG_TITLE}")
-    game.screenshot("wayland-version-dialog.png")
     check(len(dialogs) == 1, f"{len(dialogs)} windows are titled {DIALOG_TITLE}")
-    dialog = dialogs[0]
+    return before, dialogs[0]
+
+
+def the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box(game):
+    before, dialog = open_version_dialog(game)
+    game.screenshot("wayland-version-dialog.png")
     log(f"the dialog: {dialog['type']} {dialog['rect']}")
     check(dialog["type"] == "floating_con", f"the dialog is {dialog['type']}, not a floating dialog")
     # Modal: a press on the bubble's text starts no attempt while the dialog is open.

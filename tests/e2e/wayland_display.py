@@ -24,7 +24,7 @@ TEST_USER = "pktn-e2e"
 
 SWAY_CONFIG = f"""output HEADLESS-1 mode {SCREEN[0]}x{SCREEN[1]} position 0 0 scale {{scale}}
 output HEADLESS-1 background #202020 solid_color
-xwayland disable
+{{xwayland}}
 default_border none
 default_floating_border normal
 focus_follows_mouse no
@@ -72,12 +72,19 @@ class WaylandDisplay:
     # game's layer surfaces moves with it at once.
     layer_area_follows_panel = True
 
-    def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1):
+    def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1,
+                 xwayland=False):
         self._prepare(workdir, processes)
         self.panel_layer = panel_layer
         # Screenshots and the pointer's places are in the output's pixels, at any scale.
         self.scale = scale
-        (self.config / "sway").write_text(SWAY_CONFIG.format(scale=scale))
+        # With Xwayland, started at once, sway tells its X display to the commands it runs.
+        self.x_display_file = self.runtime / "x-display"
+        xwayland_lines = (
+            f"xwayland force\nexec printenv DISPLAY > {self.x_display_file}"
+            if xwayland else "xwayland disable"
+        )
+        (self.config / "sway").write_text(SWAY_CONFIG.format(scale=scale, xwayland=xwayland_lines))
         (self.config / "waybar.css").write_text(WAYBAR_STYLE)
         sway_env = dict(
             self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"
@@ -92,6 +99,7 @@ class WaylandDisplay:
         self.keyboard = self.start(["wtype", "-s", "2000000000"], self.env, "keyboard.log")
         self.baseline = self.settled_screenshot()
         self.ground_y = self._find_ground()
+        self.x_env = self._x_display() if xwayland else None
 
     def _prepare(self, workdir, processes):
         """The user, runtime folder, home and environment the desktop runs with."""
@@ -133,6 +141,41 @@ class WaylandDisplay:
         if self.sway.poll() is not None:
             raise CheckFailed(f"sway ended with {self.sway.returncode}; see {self.workdir / 'sway.log'}")
         return found[0] if found else None
+
+    def _x_display(self):
+        """The environment of an X client of sway's Xwayland, once its display answers (to the
+        desktop's user: it lets in no other)."""
+
+        def answering():
+            name = self.x_display_file.read_text().strip() if self.x_display_file.exists() else ""
+            if not name:
+                return None
+            env = dict(self.base_env, DISPLAY=name)
+            done = subprocess.run(self.as_user(["xprop", "-root", "-notype"]), env=env, timeout=60,
+                                  stdin=subprocess.DEVNULL, capture_output=True)
+            return env if done.returncode == 0 else None
+
+        return wait_for(answering, 30, what="sway's Xwayland display")
+
+    def filter_globals(self, filter_program, interfaces, client_side_decorations=False):
+        """Starts the project's global filter on a socket of its own before sway's, hiding the
+        interfaces from its clients, and with client_side_decorations answering each toplevel
+        that it is to draw its own title bar; returns its socket's name, for WAYLAND_DISPLAY."""
+        name = "pktn-filtered"
+        upstream = self.runtime / self.env["WAYLAND_DISPLAY"]
+        with open(self.workdir / "global_filter.log", "ab") as errors:
+            process = subprocess.Popen(
+                self.as_user([str(filter_program), str(self.runtime / name), str(upstream),
+                              *(["--client-side-decorations"] if client_side_decorations else []),
+                              *interfaces]),
+                env=self.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors,
+                text=True, start_new_session=True,
+            )
+        # Stopped by its id with the rest; each client's process ends with it.
+        self.processes.started.append(process)
+        line = process.stdout.readline()
+        check(line.startswith("ready"), f"the global filter said {line!r}")
+        return name
 
     def move_panel(self, position):
         """Starts waybar's panel at the bottom or the top, in place of the one running."""

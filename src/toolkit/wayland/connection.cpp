@@ -54,6 +54,9 @@ void onGlobal(void*, wl_registry* registry, std::uint32_t name, const char* inte
   const auto is = [&](const wl_interface& i) { return std::strcmp(interface, i.name) == 0; };
   if (is(wl_compositor_interface) && state.compositor == nullptr) {
     state.compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
+  } else if (is(wl_subcompositor_interface) && state.subcompositor == nullptr) {
+    state.subcompositor =
+        bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
   } else if (is(wl_shm_interface) && state.shm == nullptr) {
     state.shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
   } else if (is(wl_seat_interface) && state.seat == nullptr) {

@@ -1,12 +1,15 @@
 // The toplevel of a dialog (a framed form or a message box): its title, a fixed size (no
 // maximise, and the compositor floats it as a dialog), a title bar and close box from the
-// compositor where it offers to draw them. Each configure is acknowledged, then the owner is
-// told to commit its picture; the close box comes to the loops as input for the surface.
+// compositor where it offers to draw them, or the program's own (title_bar.h) where it offers
+// none or answers that the program is to draw them. Each configure is acknowledged, then the
+// owner is told to commit its picture; the close box comes to the loops as input for the surface.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "toolkit/wayland/connection.h"
+#include "toolkit/wayland/title_bar.h"
 
 namespace tk::wayland {
 
@@ -27,11 +30,18 @@ class DialogToplevel {
   static void onClose(void* data, xdg_toplevel* toplevel);
   static void onBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
   static void onCapabilities(void*, xdg_toplevel*, wl_array*) {}
+  static void onDecorationMode(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode);
+  // The window's size and geometry, the program's title bar included while it draws one.
+  void applySize();
 
   wl_surface* surface_;
+  std::string title_;
+  int width_ = 0, height_ = 0;
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+  bool drawsTitleBar_ = false;          // as the compositor last answered
+  std::unique_ptr<TitleBar> titleBar_;  // while it is drawn
   Configured configured_;
   void* owner_;
 };

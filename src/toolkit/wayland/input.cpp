@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "toolkit/wayland/connection.h"
+#include "toolkit/wayland/title_bar.h"
 
 namespace tk::wayland {
 
@@ -71,6 +72,14 @@ void onButton(void*, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint
   }
   const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
   if (pressed) pointer.inputSerial = serial;
+  // A title bar of the program's answers at once: a move needs the press's serial.
+  if (TitleBar* bar = TitleBar::of(pointer.surface)) {
+    if (pressed)
+      bar->press(serial, which, pointer.x, pointer.y);
+    else
+      bar->release(which, pointer.x, pointer.y);
+    return;
+  }
   InputEvent event;
   event.kind = pressed ? InputEvent::Kind::Press : InputEvent::Kind::Release;
   event.surface = pointer.surface;
