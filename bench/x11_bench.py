@@ -213,10 +213,12 @@ def idle(desk, process):
 
 class CpuSampler:
     """The CPU time and the wake-ups of a set of processes, sampled every few milliseconds on a
-    thread of its own, each sample with the Unix time it was taken at (the trace's clock)."""
+    thread of its own, each sample with the Unix time it was taken at (the trace's clock);
+    `switches` counts a process's wake-ups."""
 
-    def __init__(self, pids):
+    def __init__(self, pids, switches=procstat.wakeups):
         self.pids = pids
+        self.switches = switches
         # (unix seconds, [cpu seconds of each pid], [wake-ups of each pid], [(user, system)
         # seconds of each pid])
         self.samples = []
@@ -228,7 +230,7 @@ class CpuSampler:
         while not self._stop.is_set():
             at = time.time()
             cpu = [procstat.cpu_seconds(p) for p in self.pids]
-            wakeups = [procstat.wakeups(p) for p in self.pids]
+            wakeups = [self.switches(p) for p in self.pids]
             split = [procstat.user_system_seconds(p) for p in self.pids]
             self.samples.append((at, cpu, wakeups, split))
             time.sleep(SAMPLE_SECONDS)
