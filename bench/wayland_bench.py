@@ -29,12 +29,9 @@ bottom, run as their unprivileged user when the bench runs as root. Every run me
 """
 
 import argparse
-import datetime
 import json
-import os
 import re
 import shutil
-import statistics
 import sys
 import tempfile
 import time
@@ -46,37 +43,31 @@ sys.path.insert(0, str(HERE.parent / "tests" / "e2e"))
 
 import procstat  # noqa: E402
 import tempo  # noqa: E402
+import x11_bench  # noqa: E402
 from checks import CheckFailed, check, log, wait_for  # noqa: E402
 from processes import Processes  # noqa: E402
-from wine_bench import (  # noqa: E402
-    BUBBLE,
-    GAME_WINDOWS,
-    IDLE_SECONDS,
-    SETTLE_SECONDS,
-    STARTS,
-    Desk,
-    again_on_failure,
-    find_window,
-    median,
-    ratio,
-    rotated,
-    strace_calls,
-)
+from wine_bench import BUBBLE, GAME_WINDOWS, IDLE_SECONDS, SETTLE_SECONDS, STARTS  # noqa: E402
+from wine_bench import Desk, again_on_failure, find_window, median, rotated  # noqa: E402
+from wine_bench import strace_calls  # noqa: E402
 from x11_bench import (  # noqa: E402
     ALIVE_AFTER_MAPS,
     STARTS_AFTER_AN_END,
     TRACE_VARIABLE,
     CpuSampler,
     EndedEarly,
-    commit,
+    add_run_options,
     launch_native,
     load_now,
+    run_meta,
+    runs_header,
     shown,
     start_up,
+    startup_medians,
     stop_watching,
     trace_folder,
     verdict,
     walks,
+    write_results,
 )
 
 # The game's surfaces at start-up: both boards and the bubble.
@@ -210,16 +201,7 @@ def startups(order, probe):
                 to_first, to_last = start_until_frames(desk, program, ended[program.name])
                 first[program.name].append(to_first)
                 last[program.name].append(to_last)
-        return {
-            name: {
-                "startup_first_ms": 1000 * statistics.median(first[name]),
-                "startup_last_ms": 1000 * statistics.median(last[name]),
-                "startups_last_ms": [1000 * s for s in last[name]],
-                "starts": len(last[name]) + len(ended[name]),
-                "ended_starts": ended[name],
-            }
-            for name in first
-        }
+        return startup_medians(first, last, ended)
     finally:
         desk.close()
 
@@ -371,20 +353,9 @@ def x11_game(traced):
 # ---------------------------------------------------------------- the table
 
 
-class Columns:
+class Columns(x11_bench.Columns):
     """The cells of one figure: PKTN on Wayland, the baseline, their ratio, PKTN on X11, and
     the ratio of the Wayland figure to the X11 one."""
-
-    def __init__(self, results):
-        self.results = results
-
-    def values(self, name, key):
-        return [r[key] for r in self.results[name] if key in r]
-
-    def ratio(self, name, key, other, other_key=None):
-        pairs = zip(self.results[name], self.results[other])
-        theirs = other_key or key
-        return median([ratio(a[key], b[theirs]) for a, b in pairs if key in a and theirs in b])
 
     def row(self, label, key, fmt, target="", baseline=True, x11_key=None):
         """key: PKTN's figure on Wayland (and the baseline's), or None where it has none;
@@ -405,7 +376,6 @@ class Columns:
 
 def table(results, meta):
     pktn = results["PKTN"]
-    loads = meta["loads"]
     c = Columns(results)
     to_base = c.ratio("PKTN", "startup_last_ms", "baseline")
     cpu = median(c.values("PKTN", "idle_cpu_ms"))
@@ -413,10 +383,7 @@ def table(results, meta):
     peak = median(c.values("PKTN", "peak_after_game_kb"))
     to_x11 = c.ratio("PKTN", "step_wayland_us", "X11", "step_x11_us")
     lines = [
-        f"Medians of {len(pktn)} paired runs made on {meta['date']} from commit {meta['commit']}, "
-        f"on {meta['cpus']} CPUs, with a load average (1 min) of {min(loads):.1f} to "
-        f"{max(loads):.1f}, median {statistics.median(loads):.1f}, taken as each part of each run "
-        "began. Ratios are the medians of the runs' ratios.",
+        runs_header(len(pktn), meta),
         "",
         "| figure | PKTN on Wayland | baseline | PKTN / baseline | PKTN on X11 (Xvfb, IceWM) "
         "| Wayland / X11 | target |",
@@ -494,27 +461,13 @@ BEGIN = "<!-- wayland_bench table: written by bench/wayland_bench.py -->"
 END = "<!-- end of the wayland_bench table -->"
 
 
-def write_results(path, text):
-    """Puts the table between its two marks in the results file, or at its end."""
-    block = f"{BEGIN}\n\n{text}\n\n{END}"
-    old = path.read_text() if path.exists() else ""
-    pattern = re.compile(re.escape(BEGIN) + ".*?" + re.escape(END), re.S)
-    if pattern.search(old):
-        path.write_text(pattern.sub(lambda _: block, old))
-    else:
-        path.write_text(old.rstrip("\n") + "\n\n" + block + "\n")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--pktn", help="the Linux PKTN")
     parser.add_argument("--traced", help="the Linux PKTN built with its tick trace")
     parser.add_argument("--baseline", help="the Wayland baseline, wayland_baseline")
     parser.add_argument("--probe", help="the end-to-end tests' pointer probe, pointer_probe")
-    parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--json", type=Path, help="where to write every run's figures")
-    parser.add_argument("--results", type=Path, help="the results file the table goes into")
-    parser.add_argument("--table-from", type=Path, help="the table of an earlier run's --json")
+    add_run_options(parser)
     options = parser.parse_args()
     if options.table_from:
         saved = json.loads(options.table_from.read_text())
@@ -524,12 +477,7 @@ def main():
         probe = Path(options.probe).resolve()
         programs = [Program("PKTN", options.pktn, GAME_SURFACES),
                     Program("baseline", options.baseline, 1)]
-        meta = {
-            "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
-            "commit": commit(),
-            "cpus": os.cpu_count(),
-            "loads": [],
-        }
+        meta = run_meta()
         results = {"PKTN": [], "baseline": [], "X11": []}
         for run in range(options.runs):
             order = rotated(programs, run)
@@ -559,7 +507,7 @@ def main():
     text = table(saved["results"], saved["meta"])
     print(text)
     if options.results:
-        write_results(options.results, text)
+        write_results(options.results, text, BEGIN, END)
 
 
 if __name__ == "__main__":
