@@ -381,7 +381,7 @@ def table(results, meta):
     cpu = median(c.values("PKTN", "idle_cpu_ms"))
     switches = median(c.values("PKTN", "idle_switches_program"))
     peak = median(c.values("PKTN", "peak_after_game_kb"))
-    to_x11 = c.ratio("PKTN", "step_wayland_us", "X11", "step_x11_us")
+    to_x11 = c.ratio("PKTN", "step_wayland_net_us", "X11", "step_x11_us")
     lines = [
         runs_header(len(pktn), meta),
         "",
@@ -416,14 +416,18 @@ def table(results, meta):
               baseline=False, x11_key="peak_after_game_kb"),
         c.row("  resident memory after the game, VmRSS (KiB)", "resident_after_game_kb", "{:.0f}",
               baseline=False, x11_key="resident_after_game_kb"),
-        c.row("one walk step, CPU of the program + the compositor (µs; X11: + Xvfb + IceWM)",
-              "step_wayland_us", "{:.0f}",
+        c.row("one walk step, CPU of the program + the compositor, less sway's own idle work in "
+              "100 ms (µs; X11: the program + Xvfb + IceWM)", "step_wayland_net_us", "{:.0f}",
               f"≤ {WALK_RATIO:.2f} of X11: {verdict(to_x11, WALK_RATIO)}", baseline=False,
               x11_key="step_x11_us"),
+        c.row("  the same with sway's idle work (µs)", "step_wayland_us", "{:.0f}",
+              baseline=False, x11_key="step_x11_us"),
         c.row("  of which the program (µs)", "step_program_us", "{:.0f}", baseline=False,
               x11_key="step_program_us"),
-        c.row("  of which the compositor: sway; Xvfb (µs)", "step_sway_us", "{:.0f}",
-              baseline=False, x11_key="step_xvfb_us"),
+        c.row("  of which the compositor, less its idle work: sway; Xvfb (µs)", "step_sway_net_us",
+              "{:.0f}", baseline=False, x11_key="step_xvfb_us"),
+        c.row("  sway's idle work in 100 ms, the desktop alone (µs)", "step_sway_idle_us", "{:.0f}",
+              baseline=False),
         c.row("  of which IceWM (µs)", None, "{:.0f}", baseline=False,
               x11_key="step_icewm_us"),
         c.row("  waybar beside them (µs)", "step_waybar_us", "{:.0f}", baseline=False),
@@ -431,6 +435,10 @@ def table(results, meta):
               baseline=False, x11_key="step_program_switches"),
         c.row("  context switches of the compositor per step: sway; Xvfb", "step_sway_switches",
               "{:.1f}", baseline=False, x11_key="step_xvfb_switches"),
+        c.row("  the same of sway less those of the desktop alone in 100 ms",
+              "step_sway_net_switches", "{:.1f}", baseline=False),
+        c.row("  context switches of IceWM per step", None, "{:.1f}", baseline=False,
+              x11_key="step_icewm_switches"),
     ]
     steps = sum(c.values("PKTN", "walk_steps"))
     x11_steps = sum(c.values("X11", "walk_steps"))
@@ -452,6 +460,15 @@ def derived(results):
             own["startup_margin_ms"] = own["startup_last_ms"] - STARTUP_RATIO * base["startup_last_ms"]
         if "step_program_us" in own:
             own["step_wayland_us"] = own["step_program_us"] + own["step_sway_us"]
+        if "step_sway_us" in own and "alone_cpu_sway_ms" in own:
+            # The headless output's frame clock wakes sway 60 times a second whatever its
+            # clients do: what it costs in a step's 100 ms of the desktop alone is not the step's.
+            share = tempo.WALK_MS / (1000 * IDLE_SECONDS)
+            own["step_sway_idle_us"] = 1000 * own["alone_cpu_sway_ms"] * share
+            own["step_sway_net_us"] = own["step_sway_us"] - own["step_sway_idle_us"]
+            own["step_wayland_net_us"] = own["step_program_us"] + own["step_sway_net_us"]
+            own["step_sway_net_switches"] = (own["step_sway_switches"]
+                                             - own["alone_switches_sway"] * share)
     for x11 in results["X11"]:
         if "step_program_us" in x11:
             x11["step_x11_us"] = x11["step_program_us"] + x11["step_xvfb_us"] + x11["step_icewm_us"]
