@@ -52,9 +52,33 @@ def wakeups(pid):
     return total
 
 
-def peak_resident_kb(pid):
-    match = re.search(r"^VmHWM:\s*(\d+) kB", Path(f"/proc/{pid}/status").read_text(), re.M)
+def context_switches(pid):
+    """The voluntary and the involuntary context switches of the process's threads together:
+    every time one of them left a CPU, asleep or pre-empted."""
+    total = 0
+    for task in tasks(pid):
+        try:
+            text = (task / "status").read_text()
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+        found = re.findall(r"^(?:non)?voluntary_ctxt_switches:\s*(\d+)", text, re.M)
+        total += sum(int(n) for n in found)
+    return total
+
+
+def _status_kb(pid, field):
+    match = re.search(rf"^{field}:\s*(\d+) kB", Path(f"/proc/{pid}/status").read_text(), re.M)
     return int(match.group(1)) if match else 0
+
+
+def resident_kb(pid):
+    """The process's resident memory now, VmRSS."""
+    return _status_kb(pid, "VmRSS")
+
+
+def peak_resident_kb(pid):
+    """The most the process has had resident, VmHWM."""
+    return _status_kb(pid, "VmHWM")
 
 
 def thread_ids(pid):

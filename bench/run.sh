@@ -10,8 +10,10 @@
 # on private virtual desktops (medians of the paired runs, every run's figures in
 # $PKTN_BUILD/bench/wine-results.json), the X11 build against its baseline and PKTN.exe under
 # warm Wine (also written into bench/RESULTS.md; every run's figures in
-# $PKTN_BUILD/bench/x11-results.json), and the Google Benchmark figures of the game on the
-# in-memory desktop. The test command runs none of this.
+# $PKTN_BUILD/bench/x11-results.json), the Linux build on headless sway against the Wayland
+# baseline, with its walk against the same build's on X11 (also written into bench/RESULTS.md;
+# every run's figures in $PKTN_BUILD/bench/wayland-results.json), and the Google Benchmark
+# figures of the game on the in-memory desktop. The test command runs none of this.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 runs="${1:-5}"
@@ -40,6 +42,7 @@ bench="$PKTN_BUILD/bench"
 )
 [[ -f "$bench/win/baseline.exe" ]] || pktn_die "the Windows build made no baseline.exe"
 [[ -x "$bench/x11/x11_baseline" ]] || pktn_die "the X11 build made no x11_baseline"
+[[ -x "$bench/x11/wayland_baseline" ]] || pktn_die "the X11 build made no wayland_baseline"
 
 prefix="$bench/wineprefix"
 pktn_log "Wine prefix of the bench in $prefix"
@@ -54,6 +57,11 @@ pktn_log "the X11 build against its baseline and PKTN.exe under warm Wine, $runs
 python3 "$PKTN_ROOT/bench/x11_bench.py" --pktn "$bench/x11/PKTN" --traced "$bench/x11-trace/PKTN" \
   --baseline "$bench/x11/x11_baseline" --exe "$bench/win/PKTN.exe" --runs "$runs" \
   --json "$bench/x11-results.json" --results "$PKTN_ROOT/bench/RESULTS.md"
+
+pktn_log "the Linux program on Wayland against its baseline and its walk on X11, $runs paired runs"
+python3 "$PKTN_ROOT/bench/wayland_bench.py" --pktn "$bench/x11/PKTN" --traced "$bench/x11-trace/PKTN" \
+  --baseline "$bench/x11/wayland_baseline" --probe "$bench/x11/pointer_probe" --runs "$runs" \
+  --json "$bench/wayland-results.json" --results "$PKTN_ROOT/bench/RESULTS.md"
 
 if [[ -x "$bench/native/bench/native_bench" ]]; then
   pktn_log "the game on the in-memory desktop (Google Benchmark)"

@@ -75,20 +75,30 @@ class Gauge:
         self.width += self.step
 
 
-def play_game(game_display, bubble, trace, deadline=180):
+def xdotool_click(game_display):
+    """A click on an X display that leaves the pointer at the screen's corner: a synchronous
+    move to where the pointer already is would wait for a motion that never comes."""
+
+    def click(x, y):
+        game_display.xdotool("mousemove", "--sync", x, y, "click", 1, "mousemove", "--sync", 0, 0)
+
+    return click
+
+
+def play_game(game_display, bubble, trace, deadline=180, click_at=None):
     """Plays the three attempts of a game: each time the gauge has swung for at least a second
     it is stopped on its way down at 3 pixels, which ends in a stand and a walk. Returns the
-    moments of the two presses of each attempt."""
+    moments of the two presses of each attempt. click_at(x, y) clicks there and takes the
+    pointer off the bubble (xdotool on game_display unless given)."""
     x, y = bubble.x + LABEL_CENTRE[0], bubble.y + LABEL_CENTRE[1]
     give_up = time.monotonic() + deadline
     gauge = Gauge()
     presses = []
+    click_at = click_at or xdotool_click(game_display)
 
     def click():
-        # The pointer leaves the bubble after each click: a synchronous move to where the
-        # pointer already is would wait for a motion that never comes.
         at = time.time()
-        game_display.xdotool("mousemove", "--sync", x, y, "click", 1, "mousemove", "--sync", 0, 0)
+        click_at(x, y)
         return at
 
     def wait(condition, what):

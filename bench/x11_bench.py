@@ -167,19 +167,27 @@ def startups(order):
                 desk.stop(process)
                 first[program.name].append(to_first)
                 last[program.name].append(to_last)
-        return {
-            name: {
-                "startup_created_ms": 1000 * statistics.median(created[name]),
-                "startup_first_ms": 1000 * statistics.median(first[name]),
-                "startup_last_ms": 1000 * statistics.median(last[name]),
-                "startups_last_ms": [1000 * s for s in last[name]],
-                "starts": len(last[name]) + len(ended[name]),
-                "ended_starts": ended[name],
-            }
-            for name in first
-        }
+        figures = startup_medians(first, last, ended)
+        for name, times in created.items():
+            figures[name]["startup_created_ms"] = 1000 * statistics.median(times)
+        return figures
     finally:
         desk.close()
+
+
+def startup_medians(first, last, ended):
+    """Each program's start-up figures from the seconds to its first and to its last window of
+    each start and the exit statuses of its starts that ended early, all by its name."""
+    return {
+        name: {
+            "startup_first_ms": 1000 * statistics.median(first[name]),
+            "startup_last_ms": 1000 * statistics.median(last[name]),
+            "startups_last_ms": [1000 * s for s in last[name]],
+            "starts": len(last[name]) + len(ended[name]),
+            "ended_starts": ended[name],
+        }
+        for name in first
+    }
 
 
 def settled_samples(desk, process):
@@ -213,10 +221,12 @@ def idle(desk, process):
 
 class CpuSampler:
     """The CPU time and the wake-ups of a set of processes, sampled every few milliseconds on a
-    thread of its own, each sample with the Unix time it was taken at (the trace's clock)."""
+    thread of its own, each sample with the Unix time it was taken at (the trace's clock);
+    `switches` counts a process's wake-ups."""
 
-    def __init__(self, pids):
+    def __init__(self, pids, switches=procstat.wakeups):
         self.pids = pids
+        self.switches = switches
         # (unix seconds, [cpu seconds of each pid], [wake-ups of each pid], [(user, system)
         # seconds of each pid])
         self.samples = []
@@ -228,7 +238,7 @@ class CpuSampler:
         while not self._stop.is_set():
             at = time.time()
             cpu = [procstat.cpu_seconds(p) for p in self.pids]
-            wakeups = [procstat.wakeups(p) for p in self.pids]
+            wakeups = [self.switches(p) for p in self.pids]
             split = [procstat.user_system_seconds(p) for p in self.pids]
             self.samples.append((at, cpu, wakeups, split))
             time.sleep(SAMPLE_SECONDS)
@@ -494,17 +504,24 @@ def kernel_share(run, who):
     return 100 * system / (user + system)
 
 
+def runs_header(runs, meta):
+    """The line above a table: how many runs, when, from which commit, under what load."""
+    loads = meta["loads"]
+    return (
+        f"Medians of {runs} paired runs made on {meta['date']} from commit {meta['commit']}, "
+        f"on {meta['cpus']} CPUs, with a load average (1 min) of {min(loads):.1f} to "
+        f"{max(loads):.1f}, median {statistics.median(loads):.1f}, taken as each part of each run "
+        "began. Ratios are the medians of the runs' ratios."
+    )
+
+
 def table(results, meta):
     pktn, base, wine = results["PKTN"], results["baseline"], results["PKTN.exe"]
-    loads = meta["loads"]
     c = Columns(results)
     to_base = c.ratio("PKTN", "startup_last_ms", "baseline")
     to_wine = c.ratio("PKTN", "startup_last_ms", "PKTN.exe")
     lines = [
-        f"Medians of {len(pktn)} paired runs made on {meta['date']} from commit {meta['commit']}, "
-        f"on {meta['cpus']} CPUs, with a load average (1 min) of {min(loads):.1f} to "
-        f"{max(loads):.1f}, median {statistics.median(loads):.1f}, taken as each part of each run "
-        "began. Ratios are the medians of the runs' ratios.",
+        runs_header(len(pktn), meta),
         "",
         "| figure | PKTN | baseline (10 ms timer) | PKTN / baseline | baseline without a timer "
         "| PKTN.exe, warm Wine | PKTN / PKTN.exe | target |",
@@ -624,11 +641,11 @@ BEGIN = "<!-- x11_bench table: written by bench/x11_bench.py -->"
 END = "<!-- end of the x11_bench table -->"
 
 
-def write_results(path, text):
+def write_results(path, text, begin=BEGIN, end=END):
     """Puts the table between its two marks in the results file, or at its end."""
-    block = f"{BEGIN}\n\n{text}\n\n{END}"
+    block = f"{begin}\n\n{text}\n\n{end}"
     old = path.read_text() if path.exists() else ""
-    pattern = re.compile(re.escape(BEGIN) + ".*?" + re.escape(END), re.S)
+    pattern = re.compile(re.escape(begin) + ".*?" + re.escape(end), re.S)
     if pattern.search(old):
         path.write_text(pattern.sub(lambda _: block, old))
     else:
@@ -643,16 +660,30 @@ def commit():
         return "?"
 
 
+def run_meta():
+    """When and from which commit the runs are made, on how many CPUs; their loads follow."""
+    return {
+        "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+        "commit": commit(),
+        "cpus": os.cpu_count(),
+        "loads": [],
+    }
+
+
+def add_run_options(parser):
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--json", type=Path, help="where to write every run's figures")
+    parser.add_argument("--results", type=Path, help="the results file the table goes into")
+    parser.add_argument("--table-from", type=Path, help="the table of an earlier run's --json")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--pktn", help="the native PKTN")
     parser.add_argument("--traced", help="the native PKTN built with its tick trace")
     parser.add_argument("--baseline", help="the native baseline, x11_baseline")
     parser.add_argument("--exe", help="PKTN.exe")
-    parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--json", type=Path, help="where to write every run's figures")
-    parser.add_argument("--results", type=Path, help="the results file the table goes into")
-    parser.add_argument("--table-from", type=Path, help="the table of an earlier run's --json")
+    add_run_options(parser)
     options = parser.parse_args()
     if options.table_from:
         saved = json.loads(options.table_from.read_text())
@@ -666,12 +697,7 @@ def main():
             Program("no-timer", options.baseline, ("--no-timer",)),
             Program("PKTN.exe", options.exe, windows=GAME_WINDOWS, wine=True),
         ]
-        meta = {
-            "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
-            "commit": commit(),
-            "cpus": os.cpu_count(),
-            "loads": [],
-        }
+        meta = run_meta()
         results = {p.name: [] for p in programs}
         for run in range(options.runs):
             order = rotated(programs, run)

@@ -5,6 +5,7 @@
 
 #include "toolkit/wayland/buffers.h"
 #include "toolkit/wayland/connection.h"
+#include "toolkit/wayland/window.h"
 
 namespace tk::wayland {
 
@@ -14,6 +15,7 @@ struct Watcher {
   wl_surface* surface = nullptr;
   zwlr_layer_surface_v1* layer = nullptr;
   int width = 0, height = 0;  // as last configured
+  int scale = 1;              // the outputs' scale at that configure
   bool configured = false;
   BufferSet buffers;
 } watcher;
@@ -24,10 +26,15 @@ void onConfigure(void*, zwlr_layer_surface_v1* layer, std::uint32_t serial, std:
                  std::uint32_t height) {
   zwlr_layer_surface_v1_ack_configure(layer, serial);
   const int w = static_cast<int>(width), h = static_cast<int>(height);
+  // The compositor configures every layer surface again whenever one of them moves; the game's
+  // surfaces are committed again only when the usable area or the scale is new.
+  const bool changed = w != watcher.width || h != watcher.height || outputScale() != watcher.scale;
   // A new layer area until the usable area is read again: the usable area is within it.
   if (w != watcher.width || h != watcher.height) usable = {};
   watcher.width = w;
   watcher.height = h;
+  watcher.scale = outputScale();
+  if (watcher.configured && changed) repaintAllWindows();
   if (!watcher.configured) {
     watcher.configured = true;
     // Mapped with one transparent pixel, so that the compositor keeps telling it the area.

@@ -100,6 +100,9 @@ void FormWindow::onLayerConfigure(void* data, zwlr_layer_surface_v1* layer, std:
                                   std::uint32_t, std::uint32_t) {
   auto* self = static_cast<FormWindow*>(data);
   zwlr_layer_surface_v1_ack_configure(layer, serial);
+  // The compositor configures every layer surface again each time one of them moves, with the
+  // size the program asked for: only the first configure needs a picture.
+  if (self->configured_) return;
   self->configured_ = true;
   self->markDirty();
 }
@@ -250,6 +253,10 @@ void FormWindow::handle(const InputEvent& event) {
     case InputEvent::Kind::Motion:
       return;
   }
+}
+
+void repaintAllWindows() {
+  for (FormWindow* w : allWindows()) w->invalidate();
 }
 
 void paintPendingWindows() {

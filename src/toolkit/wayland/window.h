@@ -81,6 +81,9 @@ class FormWindow final : public backend::NativeWindow {
 FormWindow* windowOf(wl_surface* surface);
 // Commits every window's waiting changes: before each wait of a loop.
 void paintPendingWindows();
+// Every window is painted and placed again before the next wait: the usable area or the
+// output's scale changed.
+void repaintAllWindows();
 // The region calls' view of the windows.
 HRGN* heldRegion(HWND window);
 std::optional<standin::RectSet>* clipOf(HDC dc);
