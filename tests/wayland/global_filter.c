@@ -122,7 +122,7 @@ static void refuse_bind(int client, uint32_t registry, uint32_t name) {
   (void)!write(client, message, (size_t)(20 + padded));
 }
 
-/* The interface named by a string argument at `at`, cut to `size` bytes; 0 when none fits. */
+/* The string argument at `at`, cut to `capacity` bytes with its end; 0 when none fits. */
 static int string_argument(const unsigned char* message, uint32_t size, uint32_t at, char* text,
                            size_t capacity) {
   if (size < at + 4) return 0;
@@ -186,7 +186,7 @@ static int inspect(struct direction* d, unsigned char* message, uint32_t size) {
     if (!string_argument(message, size, 12, interface, sizeof interface)) return 1;
     uint32_t name = word(message + 8);
     if (!hidden_interface(interface)) return 1;
-    if (hidden_name_count < kMaxHidden) hidden_names[hidden_name_count++] = name;
+    note(hidden_names, &hidden_name_count, kMaxHidden, name);
     return 0;
   }
   if (opcode == 1 && size >= 12) /* wl_registry.global_remove(name) */
