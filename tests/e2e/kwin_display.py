@@ -51,7 +51,6 @@ exec plasmashell
 class KwinDisplay(WaylandDisplay):
     """KWin, plasmashell and the pointer probe, started in `workdir` by `processes`."""
 
-    name = "plasma"
     # KWin centres a new window in the usable area: maximised, the probe fills it from its corner.
     probe_args = ("maximised",)
     layer_area_follows_panel = False
@@ -62,10 +61,12 @@ class KwinDisplay(WaylandDisplay):
         # of the top layer, the game's too.
         check(scale == 1, "the Plasma desktop of the tests runs at scale 1")
         check(not xwayland, "the Plasma desktop of the tests gives the program no X display")
+        check(not panel_at_top, "the Plasma desktop of the tests starts with its panel at the "
+              "bottom (move_panel moves it)")
         self._prepare(workdir, processes)
         self.scale = 1
         try:
-            self._start_desktop(probe, panel_at_top)
+            self._start_desktop(probe)
         except BaseException:
             # The harness has no display to stop yet: nothing of the session may outlive this.
             processes.stop_all()
@@ -73,7 +74,7 @@ class KwinDisplay(WaylandDisplay):
             self.stop()
             raise
 
-    def _start_desktop(self, probe, panel_at_top):
+    def _start_desktop(self, probe):
         started = time.monotonic()
         self.session = self._start_session()
         self.env = dict(self.base_env, WAYLAND_DISPLAY=SOCKET)
@@ -93,8 +94,6 @@ class KwinDisplay(WaylandDisplay):
         log(f"KWin and plasmashell are up after {time.monotonic() - started:.1f} s: panel "
             f"{self.panel_height} pixels high, its shadow from y={shadow}, the probe's window "
             f"{self.ready_width}x{self.ready_height} at first, panel colour {self.panel_colour}")
-        if panel_at_top:
-            self.move_panel("top")
 
     # -- processes
 

@@ -63,7 +63,6 @@ def test_user():
 class WaylandDisplay:
     """sway, waybar and the pointer probe, started in `workdir` by `processes`."""
 
-    name = "sway"
     # The probe's arguments after its colour and the screen's size.
     probe_args = ()
     panel_colour = PANEL_COLOUR
