@@ -7,9 +7,7 @@
 #include <fcntl.h>
 #include <ft2build.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/mman.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 #include <wayland-client.h>
 #include FT_FREETYPE_H
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "linux_baseline.h"
 #include "rgn/region_tables.h"
 // The generated header names a parameter `namespace`, a C++ keyword.
 #define namespace layer_namespace
@@ -29,6 +28,9 @@
 #undef namespace
 
 namespace {
+
+using baseline::readInt32;
+using baseline::stopSignalFd;
 
 // The run-up board's rows above the ground line: its two lowest rows are below it.
 constexpr int kWidth = 300;
@@ -41,12 +43,6 @@ constexpr std::uint32_t kBoard = 0xFF000000u;
 struct Rect {
   int left, top, right, bottom;
 };
-
-std::int32_t readInt32(const std::uint8_t* bytes, int offset) {
-  std::int32_t value;
-  std::memcpy(&value, bytes + offset, sizeof value);
-  return value;
-}
 
 // The board's rectangles from its region record (a 32-byte header, then left, top, right and
 // bottom of each rectangle), cut to the rows the surface shows.
@@ -169,16 +165,6 @@ wl_buffer* bufferOf(wl_shm* shm, const std::vector<std::uint32_t>& pixels) {
   wl_shm_pool_destroy(pool);
   close(fd);
   return buffer;
-}
-
-// SIGTERM and SIGINT arrive on a descriptor, so that the loop ends and frees what it made.
-int stopSignalFd() {
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTERM);
-  sigaddset(&stop, SIGINT);
-  sigprocmask(SIG_BLOCK, &stop, nullptr);
-  return signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
 }  // namespace

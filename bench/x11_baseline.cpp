@@ -13,8 +13,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -25,21 +23,19 @@
 #include <memory>
 #include <vector>
 
+#include "linux_baseline.h"
 #include "rgn/region_tables.h"
 
 namespace {
+
+using baseline::readInt32;
+using baseline::stopSignalFd;
 
 // The run-up board's window in pixels, and where it stands: its two lowest rows under the panel.
 constexpr int kWidth = 300;
 constexpr int kHeight = 16;
 constexpr int kBelowGround = 2;
 constexpr char kText[] = "ぴこたん";
-
-std::int32_t readInt32(const std::uint8_t* bytes, int offset) {
-  std::int32_t value;
-  std::memcpy(&value, bytes + offset, sizeof value);
-  return value;
-}
 
 // A sprite's rectangles, from its region record (a 32-byte header, then left, top, right and
 // bottom of each rectangle).
@@ -192,16 +188,6 @@ int timerFd(Lateness& lateness, long long periodUs) {
   lateness.started();
   if (fd >= 0) timerfd_settime(fd, 0, &every, nullptr);
   return fd;
-}
-
-// SIGTERM and SIGINT arrive on a descriptor, so that the loop ends and frees what it made.
-int stopSignalFd() {
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTERM);
-  sigaddset(&stop, SIGINT);
-  sigprocmask(SIG_BLOCK, &stop, nullptr);
-  return signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
 }  // namespace
