@@ -399,8 +399,17 @@ class WaylandGame(NativeGame):
     compositor tells no client where another's surfaces are: a case finds the game's windows in
     the screenshots, by their pictures."""
 
-    def __init__(self, options, panel_layer="top", scale=1, **screen):
+    def __init__(self, options, panel_layer="top", scale=1, outputs=None, focus=None,
+                 protocol_log=False, **screen):
         super().__init__(options, **screen)
+        # The requests the program makes and the events it gets, in its log (libwayland's
+        # WAYLAND_DEBUG), read by wayland_protocol.
+        self.protocol_log = protocol_log
+        # Several outputs side by side, of these scales, the new windows going to `focus`: the
+        # screenshots and the pointer are of one of them (use_output), the first at start.
+        self.outputs = list(outputs or [scale])
+        self.focus = focus
+        scale = self.outputs[0]
         # The panel's layer: "top", with the game, drawn over it as the older surface, or
         # "bottom", below the game, where only the game's own cut hides what stands behind it;
         # and the output's integer scale, at which each of the program's pixels shows as
@@ -417,10 +426,12 @@ class WaylandGame(NativeGame):
         with TIMINGS.measure("sway and waybar start"):
             self.display = WaylandDisplay(
                 self.workdir, self.processes, probe, self.taskbar_at_top, self.panel_layer,
-                self.scale,
+                self.scale, self.outputs, self.focus,
             )
         self.baseline = self.display.baseline
         self.env = dict(self.display.env)
+        if self.protocol_log:
+            self.env.update(WAYLAND_DEBUG="client")
         if self.options.installed:
             # As a player runs an installed program: where it is, with a home of the player's.
             check(self.options.home, "--installed on Wayland needs --home")
@@ -445,6 +456,13 @@ class WaylandGame(NativeGame):
     @property
     def ground_y(self):
         return self.display.ground_y
+
+    def use_output(self, name):
+        """Screenshots, clicks, the baseline, the ground line and the scale are this output's."""
+        self.display.use_output(name)
+        self.baseline = self.display.baseline
+        self.scale = self.display.scale
+        self.window_sizes = window_sizes(self.dpi * self.scale, self.scale)
 
     @property
     def origin(self):
