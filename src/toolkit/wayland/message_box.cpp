@@ -40,6 +40,7 @@ class MessageBoxWindow {
     drawButton(surface, button_, "OK", font, true, all);
 
     surface_ = wl_compositor_create_surface(globals().compositor);
+    scale_ = std::make_unique<SurfaceScale>(surface_, onScaleChanged, this);
     dialog_ =
         std::make_unique<DialogToplevel>(surface_, caption, width_, height_, onConfigured, this);
     wl_surface_commit(surface_);
@@ -47,6 +48,7 @@ class MessageBoxWindow {
   ~MessageBoxWindow() {
     forgetSurface(surface_);
     dialog_.reset();  // before its surface
+    scale_.reset();
     if (!connectionLost()) wl_surface_destroy(surface_);
   }
   MessageBoxWindow(const MessageBoxWindow&) = delete;
@@ -73,12 +75,17 @@ class MessageBoxWindow {
   }
 
  private:
+  static void onScaleChanged(void* data) {
+    if (static_cast<MessageBoxWindow*>(data)->configured_) onConfigured(data);
+  }
   static void onConfigured(void* data) {
     auto* self = static_cast<MessageBoxWindow*>(data);
+    self->configured_ = true;
     const auto opaque = [self](int x, int y) {
       return self->pixels_[static_cast<std::size_t>(y) * self->width_ + x] | 0xFF000000u;
     };
-    if (self->buffers_.attach(self->surface_, self->width_, self->height_, opaque))
+    if (self->buffers_.attach(self->surface_, self->scale_->scale(), self->width_, self->height_,
+                              opaque))
       wl_surface_commit(self->surface_);
   }
 
@@ -90,8 +97,10 @@ class MessageBoxWindow {
   std::vector<std::uint32_t> pixels_;
   RECT button_{};
   bool pressed_ = false;
+  bool configured_ = false;
   wl_surface* surface_ = nullptr;
   std::unique_ptr<DialogToplevel> dialog_;
+  std::unique_ptr<SurfaceScale> scale_;
   BufferSet buffers_;
 };
 
