@@ -29,6 +29,7 @@ fails. What a case can do with its game:
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import signal
@@ -657,6 +658,20 @@ def main_without_game(cases):
             log(f"FAIL {name}: {failure}")
     log(f"{passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
+
+
+@contextlib.contextmanager
+def own_game(evidence, **screen):
+    """A game of a case's own (Game.start(**screen)), stopped when the case is done; when a
+    check fails, the screen and the program's output are kept as `evidence`-failed.png..."""
+    game = Game.start(**screen)
+    try:
+        yield game
+    except CheckFailed:
+        keep_evidence(game, game.options.shots / evidence)
+        raise
+    finally:
+        game.close()
 
 
 def keep_evidence(game, stem):

@@ -3,14 +3,16 @@ one: the output the compositor chose for it (sway: the focused one). There the b
 exactly on that output's panel edge, drawn at its scale (pixel-doubled on the output of scale 2
 only), the bubble with its text on its pixel grid, and an attempt is played to its points; the
 other output shows nothing of the game, neither panel anything of it. Every surface of the game
-is bound to that output and drawn at its scale, the popup menu opened there too."""
+is bound to that output and drawn at its scale; the popup menu and the version dialog open
+there, drawn at its scale too."""
 
 import harness
 import play
-from harness import Game, check, log, wait_for
+from harness import check, log, wait_for
 from test_wayland_scale import (
     bubble_pixel_doubled, game_surfaces_drawn_at, panel_changes, runup_board_misdrawn,
 )
+from test_wayland_menu import DIALOG_TITLE
 from wayland_protocol import ProtocolLog, misscaled_attaches
 
 # The outputs' scales from the left, and the output focused as the game starts.
@@ -21,7 +23,7 @@ DESKTOPS = [
 ]
 
 
-def game_output(game):
+def game_output(game, focus):
     """The one output whose screen shows the run-up board at the ground line; the others must
     show their desktop unchanged."""
     shown, untouched = [], []
@@ -32,7 +34,8 @@ def game_output(game):
             shown.append(name)
         elif shot.data == game.baseline.data:
             untouched.append(name)
-        game.screenshot(f"wayland-outputs-{'-'.join(map(str, game.display.scales))}-{name}.png")
+        scales = "-".join(map(str, game.display.scales))
+        game.screenshot(f"wayland-outputs-{scales}-{focus}-focused-{name}.png")
     check(len(shown) == 1 and len(untouched) == len(game.display.names) - 1,
           f"the run-up board stands exactly on {shown}, the desktop is unchanged on {untouched}")
     game.use_output(shown[0])
@@ -46,27 +49,44 @@ def panels_untouched(game):
         check(not over, f"{len(over)} pixels of {name}'s panel changed, first: {over[:5]}")
 
 
-def menu_drawn_at(game, bubble, scale):
-    """The popup menu opened on the bubble is drawn at the output's scale; Escape closes it."""
+def drawn_on(game, role, output, scale, what):
+    """The program's surfaces of a role that have pictures stand on `output` alone, each picture
+    drawn at `scale`; waits until one has shown."""
+    def shown():
+        return [s for s in ProtocolLog.read(game).surfaces(role) if s.attaches and s.entered]
+
+    surfaces = wait_for(shown, 20, what=f"{what} drawn on its output")
+    elsewhere = {s.id: s.entered for s in surfaces if s.entered != {output}}
+    check(not elsewhere, f"{what} stands on other outputs than the game's {output}: {elsewhere}")
+    wrong = {s.id: misscaled_attaches(s, scale) for s in surfaces if misscaled_attaches(s, scale)}
+    check(not wrong, f"{what}'s buffers are not of scale {scale}: {wrong}")
+
+
+def menu_and_dialog_drawn_at(game, bubble, output, scale):
+    """The popup menu opened on the bubble, and the version dialog opened from it, stand on the
+    game's output drawn at its scale; Return closes the dialog, and the game waits as before."""
     x, y = bubble.press_at
     game.move(*game.pixels.centre(bubble.window.x + x, bubble.window.y + y))
     before = game.wait_stable()  # the compositor draws the pointer where it rests
     game.display.press(3)
     game.display.release(3)
-    log_text = lambda: ProtocolLog.read(game).surfaces("popup")  # noqa: E731
-    popups = wait_for(lambda: [s for s in log_text() if s.attaches and s.entered], 20,
-                      what="the popup menu drawn on its output")
-    wrong = {s.id: misscaled_attaches(s, scale) for s in popups if misscaled_attaches(s, scale)}
-    check(not wrong, f"the menu's buffers are not of scale {scale}: {wrong}")
-    game.key(None, "Escape")
+    drawn_on(game, "popup", output, scale, "the popup menu")
+    # Down lights the high scores, Down again バージョン情報 past the separator.
+    game.key(None, "Down Down Return")
+    wait_for(lambda: game.display.windows_titled(DIALOG_TITLE), 20,
+             what=f"a window titled {DIALOG_TITLE}")
+    drawn_on(game, "toplevel", output, scale, "the version dialog")
+    game.key(None, "Return")
+    wait_for(lambda: not game.display.windows_titled(DIALOG_TITLE), 20,
+             what="Return to close the dialog")
     wait_for(lambda: game.screenshot().data == before.data or None, 20,
-             what="the menu to close on Escape")
+             what="the screen as it was before the menu opened")
 
 
 def plays_on_the_output_it_was_given(scales, focus):
-    game = Game.start(outputs=scales, focus=focus, panel_layer="bottom", protocol_log=True)
-    try:
-        name = game_output(game)
+    with harness.own_game(f"test_wayland_outputs-{scales}-{focus}", outputs=scales, focus=focus,
+                          panel_layer="bottom", protocol_log=True) as game:
+        name = game_output(game, focus)
         scale = game.scale
         log(f"outputs of scales {scales}, {focus} focused: the game stands on {name}, scale {scale}")
         check(name == focus, f"the game stands on {name}, not on {focus}, which sway chose")
@@ -83,7 +103,7 @@ def plays_on_the_output_it_was_given(scales, focus):
         panels_untouched(game)
         game.use_output(name)
         bubble = play.Bubble(game)
-        menu_drawn_at(game, bubble, scale)
+        menu_and_dialog_drawn_at(game, bubble, output, scale)
         attempt = play.play_attempt(game, bubble, jumper_in_sight=False)
         expected = play.check_end_on_screen(game, "the attempt", attempt)
         log(f"gauge {attempt.gauge}, landing board at x={attempt.board.x}: {expected.points} points")
@@ -91,11 +111,6 @@ def plays_on_the_output_it_was_given(scales, focus):
         game_surfaces_drawn_at(game, output, scale)
         panels_untouched(game)
         check(game.running(), f"the program ended by itself ({game.process.returncode})")
-    except harness.CheckFailed:
-        harness.keep_evidence(game, game.options.shots / f"test_wayland_outputs-{scales}-{focus}")
-        raise
-    finally:
-        game.close()
 
 
 if __name__ == "__main__":
