@@ -29,6 +29,7 @@ fails. What a case can do with its game:
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import signal
@@ -401,7 +402,8 @@ class WaylandGame(NativeGame):
     the screenshots, by their pictures."""
 
     def __init__(self, options, panel_layer="top", scale=1, hidden_globals=(), xwayland=False,
-                 client_side_decorations=False, **screen):
+                 client_side_decorations=False, outputs=None, focus=None, protocol_log=False,
+                 **screen):
         super().__init__(options, **screen)
         # The compositor as the program sees it, through the project's filter: without these
         # globals, or answering every toplevel that it is to draw its own title bar; and with
@@ -409,6 +411,14 @@ class WaylandGame(NativeGame):
         self.hidden_globals = list(hidden_globals)
         self.client_side_decorations = client_side_decorations
         self.xwayland = xwayland
+        # The requests the program makes and the events it gets, in its log (libwayland's
+        # WAYLAND_DEBUG), read by wayland_protocol.
+        self.protocol_log = protocol_log
+        # Several outputs side by side, of these scales, the new windows going to `focus`: the
+        # screenshots and the pointer are of one of them (use_output), the first at start.
+        self.outputs = list(outputs or [scale])
+        self.focus = focus
+        scale = self.outputs[0]
         # The panel's layer: "top", with the game, drawn over it as the older surface, or
         # "bottom", below the game, where only the game's own cut hides what stands behind it;
         # and the output's integer scale, at which each of the program's pixels shows as
@@ -426,7 +436,7 @@ class WaylandGame(NativeGame):
         with TIMINGS.measure(f"the {desktop} desktop starts"):
             self.display = WAYLAND_DESKTOPS[desktop](
                 self.workdir, self.processes, probe, self.taskbar_at_top, self.panel_layer,
-                self.scale, self.xwayland,
+                self.scale, xwayland=self.xwayland, outputs=self.outputs, focus=self.focus,
             )
         self.baseline = self.display.baseline
         self.env = dict(self.display.env)
@@ -436,6 +446,8 @@ class WaylandGame(NativeGame):
             self.env.update(WAYLAND_DISPLAY=self.display.filter_globals(
                 probe.with_name("global_filter"), self.hidden_globals,
                 self.client_side_decorations))
+        if self.protocol_log:
+            self.env.update(WAYLAND_DEBUG="client")
         if self.options.installed:
             # As a player runs an installed program: where it is, with a home of the player's.
             check(self.options.home, "--installed on Wayland needs --home")
@@ -460,6 +472,13 @@ class WaylandGame(NativeGame):
     @property
     def ground_y(self):
         return self.display.ground_y
+
+    def use_output(self, name):
+        """Screenshots, clicks, the baseline, the ground line and the scale are this output's."""
+        self.display.use_output(name)
+        self.baseline = self.display.baseline
+        self.scale = self.display.scale
+        self.window_sizes = window_sizes(self.dpi * self.scale, self.scale)
 
     @property
     def origin(self):
@@ -654,6 +673,20 @@ def main_without_game(cases):
             log(f"FAIL {name}: {failure}")
     log(f"{passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
+
+
+@contextlib.contextmanager
+def own_game(evidence, **screen):
+    """A game of a case's own (Game.start(**screen)), stopped when the case is done; when a
+    check fails, the screen and the program's output are kept as `evidence`-failed.png..."""
+    game = Game.start(**screen)
+    try:
+        yield game
+    except CheckFailed:
+        keep_evidence(game, game.options.shots / evidence)
+        raise
+    finally:
+        game.close()
 
 
 def keep_evidence(game, stem):

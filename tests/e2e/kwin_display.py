@@ -56,15 +56,16 @@ class KwinDisplay(WaylandDisplay):
     layer_area_follows_panel = False
 
     def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1,
-                 xwayland=False):
+                 xwayland=False, outputs=None, focus=None):
         # panel_layer is waybar's: KWin keeps plasmashell's panel above every layer surface
         # of the top layer, the game's too.
-        check(scale == 1, "the Plasma desktop of the tests runs at scale 1")
+        check(list(outputs or [scale]) == [1] and focus is None,
+              "the Plasma desktop of the tests runs one output at scale 1")
         check(not xwayland, "the Plasma desktop of the tests gives the program no X display")
         check(not panel_at_top, "the Plasma desktop of the tests starts with its panel at the "
               "bottom (move_panel moves it)")
         self._prepare(workdir, processes)
-        self.scale = 1
+        self._set_outputs([1], [None])  # one output, shot whole
         try:
             self._start_desktop(probe)
         except BaseException:

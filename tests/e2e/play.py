@@ -321,15 +321,15 @@ def check_end(game, name, attempt):
 def check_end_on_screen(game, name, attempt):
     """check_end where the test sees no window of the jumper (Wayland): a jumper that stands
     shows its final pose where the rules end its walk; returns the outcome."""
-    board = attempt.board
+    board, pixels = attempt.board, game.pixels
     expected = outcome(attempt.gauge, board.x, board.width)
     if expected.stands:
         shown = game.wait_stable()
-        top = game.ground_y - JUMPER_HEIGHT
+        top = pixels.ground_y - JUMPER_HEIGHT
         wrong = [
             (x, y)
             for (x, y), colour in game.picture("sprite8.bmp").opaque_pixels().items()
-            if top + y < board.y and shown.pixel(expected.x + x, top + y) != colour
+            if top + y < board.y and pixels.colour(shown, expected.x + x, top + y) != colour
         ]
         check(
             not wrong,

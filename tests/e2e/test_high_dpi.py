@@ -7,7 +7,7 @@ on all of it holds in the program's own pixels, each shown as a square of the sc
 
 import harness
 import play
-from harness import Game, check, log
+from harness import check, log
 
 # Each dpi with the narrowest gauge the first attempt is launched with: a wide one has the gauge
 # turn at 50 and the jumper slide far in 1-pixel steps, where a drift of a fraction of a pixel a
@@ -16,8 +16,7 @@ DPIS = ((192, 40), (168, 20))
 
 
 def an_attempt_lands_and_scores_at(dpi, at_least):
-    game = Game.start(dpi=dpi)
-    try:
+    with harness.own_game(f"test_high_dpi-{dpi}", dpi=dpi) as game:
         bubble = play.Bubble(game)
         log(f"the bubble at {dpi} dpi: {bubble.window}")
         for name, gauge_at_least in (("first", at_least), ("second", 1)):
@@ -27,11 +26,6 @@ def an_attempt_lands_and_scores_at(dpi, at_least):
             check(board.width == 150, f"the {name} attempt's landing board is {board.width} pixels wide")
             expected = play.check_end(game, f"the {name} attempt at {dpi} dpi", attempt)
             log(f"{name}: gauge {attempt.gauge}, board at x={board.x}: {expected}, jumper {attempt.jumper}")
-    except harness.CheckFailed:
-        harness.keep_evidence(game, game.options.shots / f"test_high_dpi-{dpi}")
-        raise
-    finally:
-        game.close()
 
 
 if __name__ == "__main__":

@@ -22,13 +22,25 @@ PANEL_COLOUR = (0x33, 0x66, 0x99)
 PROBE_COLOUR = (0x40, 0x50, 0x60)
 TEST_USER = "pktn-e2e"
 
-SWAY_CONFIG = f"""output HEADLESS-1 mode {SCREEN[0]}x{SCREEN[1]} position 0 0 scale {{scale}}
-output HEADLESS-1 background #202020 solid_color
-{{xwayland}}
+# Each output shows a 1024 x 768 mode. sway's software renderer enlarges a buffer of a lower
+# scale than its output's by repeating pixels, whatever its scale_filter says: the screen shows
+# such a buffer as it shows one pixel-doubled by the program (wayland_protocol tells them apart).
+SWAY_CONFIG = """output * background #202020 solid_color
+{xwayland}
 default_border none
 default_floating_border normal
 focus_follows_mouse no
 """
+
+
+def output_lines(scales):
+    """The outputs HEADLESS-1, HEADLESS-2... of these scales, side by side from the left."""
+    lines, x = [], 0
+    for number, scale in enumerate(scales, 1):
+        lines.append(f"output HEADLESS-{number} mode {SCREEN[0]}x{SCREEN[1]} position {x} 0 "
+                     f"scale {scale}\n")
+        x += SCREEN[0] // scale
+    return "".join(lines)
 
 
 def waybar_config(position, layer):
@@ -63,7 +75,7 @@ def test_user():
 class WaylandDisplay:
     """sway, waybar and the pointer probe, started in `workdir` by `processes`."""
 
-    # The probe's arguments after its colour and the screen's size.
+    # The probe's arguments after its colour and the size of the desktop in its units.
     probe_args = ()
     panel_colour = PANEL_COLOUR
     panel_height = PANEL_HEIGHT
@@ -72,32 +84,42 @@ class WaylandDisplay:
     layer_area_follows_panel = True
 
     def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1,
-                 xwayland=False):
+                 xwayland=False, outputs=None, focus=None):
         self._prepare(workdir, processes)
         self.panel_layer = panel_layer
-        # Screenshots and the pointer's places are in the output's pixels, at any scale.
-        self.scale = scale
+        # The outputs' scales, side by side (one of `scale` unless given).
+        scales = list(outputs or [scale])
+        self._set_outputs(scales, [f"HEADLESS-{n}" for n in range(1, len(scales) + 1)])
         # With Xwayland, started at once, sway tells its X display to the commands it runs.
         self.x_display_file = self.runtime / "x-display"
         xwayland_lines = (
             f"xwayland force\nexec printenv DISPLAY > {self.x_display_file}"
             if xwayland else "xwayland disable"
         )
-        (self.config / "sway").write_text(SWAY_CONFIG.format(scale=scale, xwayland=xwayland_lines))
+        (self.config / "sway").write_text(SWAY_CONFIG.format(xwayland=xwayland_lines)
+                                          + output_lines(self.scales))
         (self.config / "waybar.css").write_text(WAYBAR_STYLE)
         sway_env = dict(
-            self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1"
+            self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1",
+            WLR_HEADLESS_OUTPUTS=str(len(self.scales)),
         )
         self.sway = self.start(["sway", "-c", str(self.config / "sway")], sway_env, "sway.log")
         socket = wait_for(self._socket, 30, what="sway's Wayland socket")
         self.env = dict(self.base_env, WAYLAND_DISPLAY=socket)
+        if focus is not None:
+            # The output the compositor gives a new window, the pointer's window first.
+            self.sway_command(f"focus output {focus}")
         self.move_panel("top" if panel_at_top else "bottom")
         self.probe = self.start_probe(probe)
         # A keyboard that stays, as a real one does: each use of wtype brings a keyboard of its
         # own, and the seat would lose its keyboard, and the clients theirs, as each went.
         self.keyboard = self.start(["wtype", "-s", "2000000000"], self.env, "keyboard.log")
-        self.baseline = self.settled_screenshot()
-        self.ground_y = self._find_ground()
+        self.baselines = {}
+        for name in reversed(self.names):
+            self.use_output(name)
+            self.baselines[name] = self.settled_screenshot()
+        self.ground_ys = {name: self._panel_edge(shot) for name, shot in self.baselines.items()}
+        self.use_output(self.names[0])
         self.x_env = self._x_display() if xwayland else None
 
     def _prepare(self, workdir, processes):
@@ -117,6 +139,38 @@ class WaylandDisplay:
             "XDG_RUNTIME_DIR": str(self.runtime),
             "LANG": os.environ.get("LANG", "C.UTF-8"),
         }
+
+    def _set_outputs(self, scales, names):
+        """The outputs of these scales and names, side by side from the left. Screenshots and
+        the pointer's places are in the pixels of one of them (use_output), the first at
+        first, at any scale."""
+        self.scales = scales
+        self.names = names
+        self.output = names[0]
+        self.scale = scales[0]
+
+    def use_output(self, name):
+        """Screenshots, the pointer's places, the baseline and the ground line are this
+        output's from now on."""
+        self.output = name
+        self.scale = self.scales[self.names.index(name)]
+        if name in getattr(self, "ground_ys", {}):
+            self.baseline = self.baselines[name]
+            self.ground_y = self.ground_ys[name]
+
+    def output_left(self, name):
+        """The output's left edge in the desktop's logical coordinates."""
+        number = self.names.index(name)
+        return sum(SCREEN[0] // s for s in self.scales[:number])
+
+    @property
+    def pointer_extent(self):
+        """The desktop's logical size times the largest scale: the pointer probe's units, in
+        which a place on any output is a whole number."""
+        most = max(self.scales)
+        width = sum(SCREEN[0] // s for s in self.scales)
+        height = max(SCREEN[1] // s for s in self.scales)
+        return width * most, height * most
 
     # -- processes
 
@@ -186,14 +240,18 @@ class WaylandDisplay:
             ["waybar", "-c", str(config), "-s", str(self.config / "waybar.css")], self.env, "waybar.log"
         )
         row = SCREEN[1] - 1 if position == "bottom" else 0
-        wait_for(lambda: self.screenshot().pixel(SCREEN[0] - 1, row) == PANEL_COLOUR, 30,
-                 what=f"waybar's panel at the {position}")
+        shown = self.output
+        for name in self.names:
+            self.use_output(name)
+            wait_for(lambda: self.screenshot().pixel(SCREEN[0] - 1, row) == PANEL_COLOUR, 30,
+                     what=f"waybar's panel at the {position} of {name}")
+        self.use_output(shown)
 
     def start_probe(self, probe):
         with open(self.workdir / "probe.log", "ab") as errors:
             process = subprocess.Popen(
-                self.as_user([str(probe), "%02x%02x%02x" % PROBE_COLOUR, *map(str, SCREEN),
-                              *self.probe_args]),
+                self.as_user([str(probe), "%02x%02x%02x" % PROBE_COLOUR,
+                              *map(str, self.pointer_extent), *self.probe_args]),
                 env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=errors,
                 text=True, bufsize=1, start_new_session=True,
             )
@@ -223,7 +281,10 @@ class WaylandDisplay:
                 raise CheckFailed(f"the pointer probe said {answer!r}")
 
     def move(self, x, y):
-        self._command(f"move {x} {y}")
+        """To the pixel (x, y) of the output in use."""
+        most, scale = max(self.scales), self.scale
+        left = self.output_left(self.output) * most
+        self._command(f"move {left + x * most // scale} {y * most // scale}")
 
     def press(self, button=1):
         self._command(f"down {button}")
@@ -279,7 +340,8 @@ class WaylandDisplay:
 
     def screenshot(self):
         out = self.runtime / "shot.ppm"
-        subprocess.run(self.as_user(["grim", "-t", "ppm", str(out)]), env=self.env, check=True,
+        subprocess.run(self.as_user(["grim", "-t", "ppm", "-o", self.output, str(out)]),
+                       env=self.env, check=True,
                        timeout=60, stdin=subprocess.DEVNULL, capture_output=True)
         blob = out.read_bytes()
         header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", blob)
@@ -300,12 +362,13 @@ class WaylandDisplay:
 
         return wait_for(same, timeout, what="the screen to settle")
 
-    def _find_ground(self):
+    @staticmethod
+    def _panel_edge(shot):
         """The panel's top edge: the first row of the panel's colour from the bottom up."""
         x, y = SCREEN[0] - 1, SCREEN[1] - 1
-        while y > 0 and self.baseline.pixel(x, y - 1) == PANEL_COLOUR:
+        while y > 0 and shot.pixel(x, y - 1) == PANEL_COLOUR:
             y -= 1
-        return y if self.baseline.pixel(x, SCREEN[1] - 1) == PANEL_COLOUR else SCREEN[1]
+        return y if shot.pixel(x, SCREEN[1] - 1) == PANEL_COLOUR else SCREEN[1]
 
     def stop(self):
         shutil.rmtree(self.runtime, ignore_errors=True)

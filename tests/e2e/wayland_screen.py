@@ -2,6 +2,7 @@
 tells no client where another's surfaces are."""
 
 from checks import CheckFailed, check
+from pictures import Image
 from xdisplay import XWindow
 
 RUNUP, LANDING = "sprite0.bmp", "sprite1.bmp"
@@ -63,15 +64,40 @@ def bubble_box(game, shot):
     return box(above)
 
 
+def reduced(shot, scale):
+    """The screenshot with one pixel of each scale x scale square: the program's pixels."""
+    if scale == 1:
+        return shot
+    rows = []
+    for y in range(0, shot.height - scale + 1, scale):
+        row = shot.row(y)
+        rows.append(b"".join(row[x * 3 : x * 3 + 3] for x in range(0, shot.width - scale + 1, scale)))
+    return Image(shot.width // scale, shot.height // scale, b"".join(rows))
+
+
+class ProgramPixels:
+    """A game seen in the program's own pixels on an output of a whole-number scale, for the
+    functions above: the ground line, the desktop before the start and the pictures."""
+
+    def __init__(self, game):
+        self.scale = game.scale
+        self.ground_y = game.ground_y // game.scale
+        self.baseline = reduced(game.baseline, game.scale)
+        self.picture = game.picture
+
+
 def window_place(game, name, shot):
-    """The bubble's or the landing board's place on the screenshot, or None."""
+    """The bubble's or the landing board's place on the screenshot, or None; at a scale, found
+    in the program's pixels and given in the screen's."""
+    s = game.scale
+    view, shot = (game, shot) if s == 1 else (ProgramPixels(game), reduced(shot, s))
     if name == "FrmMbox":
-        left, top, right, bottom = bubble_box(game, shot)
-        return XWindow(None, name, None, right - left, bottom - top, left, top)
+        left, top, right, bottom = bubble_box(view, shot)
+        return XWindow(None, name, None, (right - left) * s, (bottom - top) * s, left * s, top * s)
     if name == "frmPow":
-        left = landing_board_left(game, shot)
+        left = landing_board_left(view, shot)
         picture = game.picture(LANDING)
-        top = game.ground_y + 2 - picture.height
-        return None if left is None else XWindow(None, name, None, picture.width, picture.height,
-                                                left, top)
+        top = view.ground_y + 2 - picture.height
+        return None if left is None else XWindow(None, name, None, picture.width * s,
+                                                picture.height * s, left * s, top * s)
     raise CheckFailed(f"the window {name} is not found in screenshots on Wayland")

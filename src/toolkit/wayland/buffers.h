@@ -46,19 +46,18 @@ class BufferSet {
   // A buffer of this size that the program may write now, or null when none can be made.
   ShmBuffer* next(int width, int height);
   // Attaches `width` x `height` pixels of the program's (0xAARRGGBB, premultiplied, from
-  // pixelAt(x, y)) to the surface, each a square of scale x scale buffer pixels on an output of
-  // that integer scale: pixel-doubled, never blurred. The caller commits. False without a
+  // pixelAt(x, y)) to the surface, each a square of scale x scale buffer pixels for an output of
+  // that whole-number scale: pixel-doubled, never blurred. The caller commits. False without a
   // buffer.
   template <class PixelAt>
-  bool attach(wl_surface* surface, int width, int height, PixelAt pixelAt);
+  bool attach(wl_surface* surface, int scale, int width, int height, PixelAt pixelAt);
 
  private:
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
 };
 
 template <class PixelAt>
-bool BufferSet::attach(wl_surface* surface, int width, int height, PixelAt pixelAt) {
-  const int scale = outputScale();
+bool BufferSet::attach(wl_surface* surface, int scale, int width, int height, PixelAt pixelAt) {
   const int stride = width * scale;
   ShmBuffer* buffer = next(stride, height * scale);
   if (buffer == nullptr) return false;

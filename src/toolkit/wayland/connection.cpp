@@ -7,6 +7,7 @@
 
 #include "toolkit/linux/session_signals.h"
 #include "toolkit/wayland/input.h"
+#include "toolkit/wayland/surface_scale.h"
 
 namespace tk::wayland {
 
@@ -20,12 +21,6 @@ void onWmPing(void*, xdg_wm_base* base, std::uint32_t serial) {
 }
 const xdg_wm_base_listener kWmListener{onWmPing};
 
-Output* outputOf(wl_output* output) {
-  for (Output& o : state.outputs)
-    if (o.output == output) return &o;
-  return nullptr;
-}
-
 void onGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                 std::int32_t, const char*, const char*, std::int32_t) {}
 void onMode(void*, wl_output* output, std::uint32_t flags, std::int32_t width, std::int32_t height,
@@ -36,7 +31,9 @@ void onMode(void*, wl_output* output, std::uint32_t flags, std::int32_t width, s
     o->height = height;
   }
 }
-void onDone(void*, wl_output*) {}
+void onDone(void*, wl_output*) {
+  outputScalesChanged();
+}
 void onText(void*, wl_output*, const char*) {}
 void onScale(void*, wl_output* output, std::int32_t factor) {
   if (Output* o = outputOf(output)) o->scale = factor > 0 ? factor : 1;
@@ -81,7 +78,13 @@ void onGlobal(void*, wl_registry* registry, std::uint32_t name, const char* inte
 }
 
 void onGlobalRemove(void*, wl_registry*, std::uint32_t name) {
-  std::erase_if(state.outputs, [&](const Output& o) { return o.name == name; });
+  const auto gone = std::find_if(state.outputs.begin(), state.outputs.end(),
+                                 [&](const Output& o) { return o.name == name; });
+  if (gone == state.outputs.end()) return;
+  wl_output* output = gone->output;
+  state.outputs.erase(gone);
+  forgetOutput(output);
+  wl_output_destroy(output);
 }
 
 const wl_registry_listener kRegistryListener{onGlobal, onGlobalRemove};
@@ -117,10 +120,10 @@ Globals& globals() {
   return state;
 }
 
-int outputScale() {
-  int scale = 1;
-  for (const Output& o : state.outputs) scale = std::max(scale, o.scale);
-  return scale;
+Output* outputOf(wl_output* output) {
+  for (Output& o : state.outputs)
+    if (o.output == output) return &o;
+  return nullptr;
 }
 
 bool connectionLost() {

@@ -20,7 +20,7 @@ namespace tk::wayland {
 struct Output {
   wl_output* output = nullptr;
   std::uint32_t name = 0;
-  int scale = 1;
+  int scale = 1;              // whole-number: each of the program's pixels shows as scale x scale
   int width = 0, height = 0;  // the current mode, in the output's pixels
 };
 
@@ -47,9 +47,8 @@ inline wl_display* display() {
   return globals().display;
 }
 
-// The integer scale of the outputs (the largest, where they differ): every picture is shown
-// pixel-doubled by it.
-int outputScale();
+// The output the compositor knows by this object, or null once it has gone.
+Output* outputOf(wl_output* output);
 
 // The compositor has gone (or broke the connection): nothing more is sent to it.
 bool connectionLost();

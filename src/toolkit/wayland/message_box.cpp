@@ -22,6 +22,7 @@ class MessageBoxWindow {
         pixels_(os::paintMessageBox(text, box_, 1)),
         button_(box_.button) {
     surface_ = wl_compositor_create_surface(globals().compositor);
+    scale_ = std::make_unique<SurfaceScale>(surface_, onScaleChanged, this);
     dialog_ = std::make_unique<DialogToplevel>(surface_, caption, box_.width, box_.height,
                                                onConfigured, this);
     wl_surface_commit(surface_);
@@ -29,6 +30,7 @@ class MessageBoxWindow {
   ~MessageBoxWindow() {
     forgetSurface(surface_);
     dialog_.reset();  // before its surface
+    scale_.reset();
     if (!connectionLost()) wl_surface_destroy(surface_);
   }
   MessageBoxWindow(const MessageBoxWindow&) = delete;
@@ -54,20 +56,27 @@ class MessageBoxWindow {
   }
 
  private:
+  static void onScaleChanged(void* data) {
+    if (static_cast<MessageBoxWindow*>(data)->configured_) onConfigured(data);
+  }
   static void onConfigured(void* data) {
     auto* self = static_cast<MessageBoxWindow*>(data);
+    self->configured_ = true;
     const auto opaque = [self](int x, int y) {
       return self->pixels_[static_cast<std::size_t>(y) * self->box_.width + x] | 0xFF000000u;
     };
-    if (self->buffers_.attach(self->surface_, self->box_.width, self->box_.height, opaque))
+    if (self->buffers_.attach(self->surface_, self->scale_->scale(), self->box_.width,
+                              self->box_.height, opaque))
       wl_surface_commit(self->surface_);
   }
 
   os::MessageBoxLayout box_;
   std::vector<std::uint32_t> pixels_;
   os::MessageBoxButton button_;
+  bool configured_ = false;
   wl_surface* surface_ = nullptr;
   std::unique_ptr<DialogToplevel> dialog_;
+  std::unique_ptr<SurfaceScale> scale_;
   BufferSet buffers_;
 };
 

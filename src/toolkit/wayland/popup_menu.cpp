@@ -33,6 +33,9 @@ class Level {
       : parent_(parent), layout_(os::layOutMenuLevel(parent, 1)) {
     Globals& g = globals();
     surface_ = wl_compositor_create_surface(g.compositor);
+    // The popup stands on the bubble's output, or on another where the compositor slides it.
+    scale_ = std::make_unique<SurfaceScale>(
+        surface_, [](void* self) { static_cast<Level*>(self)->show(); }, this);
     xdgSurface_ = xdg_wm_base_get_xdg_surface(g.wmBase, surface_);
     static const xdg_surface_listener surfaceListener{onConfigure};
     xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
@@ -66,6 +69,7 @@ class Level {
   }
   ~Level() {
     forgetSurface(surface_);
+    scale_.reset();
     if (connectionLost()) return;
     xdg_popup_destroy(popup_);
     xdg_surface_destroy(xdgSurface_);
@@ -110,7 +114,8 @@ class Level {
     const auto opaque = [&](int x, int y) {
       return pixels[static_cast<std::size_t>(y) * width + x] | 0xFF000000u;
     };
-    if (buffers_.attach(surface_, width, layout_.height(), opaque)) wl_surface_commit(surface_);
+    if (buffers_.attach(surface_, scale_->scale(), width, layout_.height(), opaque))
+      wl_surface_commit(surface_);
   }
 
   MenuItem& parent_;
@@ -120,6 +125,7 @@ class Level {
   xdg_surface* xdgSurface_ = nullptr;
   xdg_popup* popup_ = nullptr;
   BufferSet buffers_;
+  std::unique_ptr<SurfaceScale> scale_;
   bool configured_ = false;
 };
 

@@ -14,8 +14,9 @@ namespace {
 struct Watcher {
   wl_surface* surface = nullptr;
   zwlr_layer_surface_v1* layer = nullptr;
-  int width = 0, height = 0;  // as last configured
-  int scale = 1;              // the outputs' scale at that configure
+  wl_output* output = nullptr;  // where it stands, as the compositor said or as asked
+  int width = 0, height = 0;    // as last configured
+  int scale = 1;                // the game output's scale at that configure
   bool configured = false;
   BufferSet buffers;
 } watcher;
@@ -28,16 +29,17 @@ void onConfigure(void*, zwlr_layer_surface_v1* layer, std::uint32_t serial, std:
   const int w = static_cast<int>(width), h = static_cast<int>(height);
   // The compositor configures every layer surface again whenever one of them moves; the game's
   // surfaces are committed again only when the usable area or the scale is new.
-  const bool changed = w != watcher.width || h != watcher.height || outputScale() != watcher.scale;
+  const bool changed = w != watcher.width || h != watcher.height || gameScale() != watcher.scale;
   // A new layer area until the usable area is read again: the usable area is within it.
   if (w != watcher.width || h != watcher.height) usable = {};
   watcher.width = w;
   watcher.height = h;
-  watcher.scale = outputScale();
+  watcher.scale = gameScale();
   if (watcher.configured && changed) repaintAllWindows();
   if (!watcher.configured) {
     watcher.configured = true;
-    // Mapped with one transparent pixel, so that the compositor keeps telling it the area.
+    // Mapped with one transparent pixel, so that the compositor keeps telling it the area and
+    // says which output it stands on.
     if (ShmBuffer* b = watcher.buffers.next(1, 1)) {
       b->pixels()[0] = 0;
       b->attachTo(watcher.surface);
@@ -111,16 +113,32 @@ RECT popupArea() {
           std::min(whole.right, probe.area.right), std::min(whole.bottom, probe.area.bottom)};
 }
 
-}  // namespace
+void onEnter(void*, wl_surface*, wl_output* output) {
+  if (watcher.output == nullptr) watcher.output = output;
+}
+void onLeave(void*, wl_surface*, wl_output*) {}
+const wl_surface_listener kSurfaceListener{onEnter, onLeave};
 
-bool watchWorkArea() {
+void unwatch() {
+  if (watcher.layer != nullptr) zwlr_layer_surface_v1_destroy(watcher.layer);
+  if (watcher.surface != nullptr) wl_surface_destroy(watcher.surface);
+  watcher = Watcher{};
+  usable = {};
+}
+
+// The watching surface on `output`, or on the compositor's choice for null; false when it is
+// never configured.
+bool watchOn(wl_output* output) {
   Globals& g = globals();
+  unwatch();
+  watcher.output = output;
   watcher.surface = wl_compositor_create_surface(g.compositor);
+  wl_surface_add_listener(watcher.surface, &kSurfaceListener, nullptr);
   wl_region* none = wl_compositor_create_region(g.compositor);
   wl_surface_set_input_region(watcher.surface, none);  // clicks go through it everywhere
   wl_region_destroy(none);
   watcher.layer = zwlr_layer_shell_v1_get_layer_surface(
-      g.layerShell, watcher.surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, "pktn-area");
+      g.layerShell, watcher.surface, output, ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, "pktn-area");
   zwlr_layer_surface_v1_set_anchor(
       watcher.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
                          ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
@@ -128,18 +146,35 @@ bool watchWorkArea() {
   zwlr_layer_surface_v1_set_exclusive_zone(watcher.layer, 0);
   zwlr_layer_surface_v1_add_listener(watcher.layer, &kListener, nullptr);
   wl_surface_commit(watcher.surface);
-  for (int i = 0; i < 4 && !watcher.configured; ++i)
+  // The configure, then the mapped surface's entry on its output.
+  for (int i = 0; i < 4 && (!watcher.configured || watcher.output == nullptr); ++i)
     if (wl_display_roundtrip(g.display) < 0) return false;
   if (watcher.configured) readWorkArea();
   return watcher.configured;
 }
 
+}  // namespace
+
+bool watchWorkArea() {
+  if (!watchOn(nullptr)) return false;
+  if (watcher.output != nullptr || globals().outputs.empty()) return true;
+  // The compositor did not say where it put the surface: the game plays on the first output.
+  return watchOn(globals().outputs.front().output);
+}
+
+wl_output* gameOutput() {
+  return outputOf(watcher.output) != nullptr ? watcher.output : nullptr;
+}
+
+int gameScale() {
+  const Output* o = outputOf(watcher.output);
+  return o != nullptr ? o->scale : 1;
+}
+
 RECT screenRect() {
-  const Globals& g = globals();
-  if (g.outputs.empty() || g.outputs.front().width <= 0)
-    return {0, 0, watcher.width, watcher.height};
-  const Output& o = g.outputs.front();
-  return {0, 0, o.width / o.scale, o.height / o.scale};
+  const Output* o = outputOf(watcher.output);
+  if (o == nullptr || o->width <= 0) return {0, 0, watcher.width, watcher.height};
+  return {0, 0, o->width / o->scale, o->height / o->scale};
 }
 
 RECT layerArea() {

@@ -55,12 +55,14 @@ TitleBar::TitleBar(wl_surface* dialog, xdg_toplevel* toplevel, const std::string
   surface_ = wl_compositor_create_surface(g.compositor);
   subsurface_ = wl_subcompositor_get_subsurface(g.subcompositor, surface_, dialog_);
   wl_subsurface_set_position(subsurface_, 0, -kHeight);
+  scale_ = std::make_unique<SurfaceScale>(surface_, onScaleChanged, this);
   allBars().push_back(this);
 }
 
 TitleBar::~TitleBar() {
   std::erase(allBars(), this);
   forgetSurface(surface_);
+  scale_.reset();
   if (connectionLost()) return;
   wl_subsurface_destroy(subsurface_);
   wl_surface_destroy(surface_);
@@ -70,6 +72,13 @@ TitleBar* TitleBar::of(wl_surface* surface) {
   for (TitleBar* bar : allBars())
     if (surface != nullptr && bar->surface_ == surface) return bar;
   return nullptr;
+}
+
+void TitleBar::onScaleChanged(void* data) {
+  auto* self = static_cast<TitleBar*>(data);
+  self->paint();
+  // The bar's new picture shows with the dialog's commit, which may have come before.
+  if (!connectionLost()) wl_surface_commit(self->dialog_);
 }
 
 void TitleBar::setWidth(int width) {
@@ -106,7 +115,8 @@ void TitleBar::paint() {
   const auto opaque = [&](int x, int y) {
     return pixels[static_cast<std::size_t>(y) * width_ + x] | 0xFF000000u;
   };
-  if (buffers_.attach(surface_, width_, kHeight, opaque)) wl_surface_commit(surface_);
+  if (buffers_.attach(surface_, scale_->scale(), width_, kHeight, opaque))
+    wl_surface_commit(surface_);
 }
 
 void TitleBar::press(std::uint32_t serial, MouseButton button, int x, int y) {

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "toolkit/standins/canvas.h"
 #include "toolkit/types.h"
 #include "toolkit/wayland/buffers.h"
 #include "toolkit/wayland/connection.h"
+#include "toolkit/wayland/surface_scale.h"
 
 namespace tk::wayland {
 
@@ -35,6 +37,7 @@ class TitleBar {
   void release(MouseButton button, int x, int y);
 
  private:
+  static void onScaleChanged(void* data);
   RECT closeBox() const;
   bool onCloseBox(int x, int y) const;
 
@@ -44,6 +47,7 @@ class TitleBar {
   int width_;
   wl_surface* surface_ = nullptr;
   wl_subsurface* subsurface_ = nullptr;
+  std::unique_ptr<SurfaceScale> scale_;  // of the output the dialog stands on
   BufferSet buffers_;
   bool closePressed_ = false;
 };

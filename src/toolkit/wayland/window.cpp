@@ -61,6 +61,7 @@ void FormWindow::createSurface() {
   if (surface_ != nullptr || connectionLost()) return;
   Globals& g = globals();
   surface_ = wl_compositor_create_surface(g.compositor);
+  scale_ = std::make_unique<SurfaceScale>(surface_, onScaleChanged, this);
   configured_ = false;
   committedWidth_ = committedHeight_ = -1;
   committedInput_.clear();
@@ -68,7 +69,7 @@ void FormWindow::createSurface() {
     dialog_ = std::make_unique<DialogToplevel>(surface_, form_.design().caption, width_, height_,
                                                onDialogConfigured, this);
   } else {
-    layer_ = zwlr_layer_shell_v1_get_layer_surface(g.layerShell, surface_, nullptr,
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(g.layerShell, surface_, gameOutput(),
                                                    ZWLR_LAYER_SHELL_V1_LAYER_TOP, "pktn");
     static const zwlr_layer_surface_v1_listener layerListener{onLayerConfigure, onLayerClosed};
     zwlr_layer_surface_v1_add_listener(layer_, &layerListener, this);
@@ -87,6 +88,7 @@ void FormWindow::destroySurface() {
   if (surface_ == nullptr) return;
   forgetSurface(surface_);
   dialog_.reset();  // before its surface
+  scale_.reset();
   if (!connectionLost()) {
     if (layer_ != nullptr) zwlr_layer_surface_v1_destroy(layer_);
     wl_surface_destroy(surface_);
@@ -121,6 +123,10 @@ void FormWindow::onDialogConfigured(void* data) {
   auto* self = static_cast<FormWindow*>(data);
   self->configured_ = true;
   self->markDirty();
+}
+
+void FormWindow::onScaleChanged(void* data) {
+  static_cast<FormWindow*>(data)->markDirty();
 }
 
 void FormWindow::setBounds(int x, int y, int width, int height) {
@@ -200,7 +206,7 @@ void FormWindow::commit() {
   const auto pixelAt = [&](int x, int y) -> std::uint32_t {
     return y < rows && x < width_ ? composed_[static_cast<std::size_t>(y) * width_ + x] : 0;
   };
-  if (!buffers_.attach(surface_, surfaceWidth, surfaceHeight, pixelAt)) return;
+  if (!buffers_.attach(surface_, scale_->scale(), surfaceWidth, surfaceHeight, pixelAt)) return;
   if (layer_ != nullptr) {
     if (surfaceWidth != committedWidth_ || surfaceHeight != committedHeight_)
       zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(surfaceWidth),

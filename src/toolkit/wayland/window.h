@@ -20,6 +20,7 @@
 #include "toolkit/wayland/connection.h"
 #include "toolkit/wayland/dialog_toplevel.h"
 #include "toolkit/wayland/input.h"
+#include "toolkit/wayland/surface_scale.h"
 
 namespace tk::wayland {
 
@@ -53,6 +54,7 @@ class FormWindow final : public backend::NativeWindow {
                                std::uint32_t width, std::uint32_t height);
   static void onLayerClosed(void* data, zwlr_layer_surface_v1* layer);
   static void onDialogConfigured(void* data);
+  static void onScaleChanged(void* data);
   void createSurface();
   void destroySurface();
   void markDirty();
@@ -66,6 +68,7 @@ class FormWindow final : public backend::NativeWindow {
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layer_ = nullptr;
   std::unique_ptr<DialogToplevel> dialog_;  // for a framed form
+  std::unique_ptr<SurfaceScale> scale_;     // the scale the surface is drawn at
   bool configured_ = false;  // the compositor has answered the surface's first commit
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;  // on the screen, in the game's coordinates
   bool visible_ = false;
