@@ -2,12 +2,16 @@
 from the program by the project's filter of its globals), the version dialog has the program's
 own: a strip of the caption's colour above the dialog with its title, "バージョン情報", drawn as
 the program draws texts, and a close box at its right end; a drag on the strip moves the dialog,
-a click on the close box closes it, Return closes it, and the game goes on."""
+a click on the close box closes it, Return closes it, and the game goes on. On an output of
+scale 2 the bar is drawn at the dialog's scale, twice its rows and columns in the buffer, and
+shows there in the caption's colour over twice its height."""
 
 import harness
+import play
 from harness import check, log, wait_for
 from test_wayland_menu import DIALOG_TITLE, open_version_dialog
 from wayland_screen import bubble_box
+from wayland_protocol import ProtocolLog
 from wayland_texts import find_text, text_pictures
 from wayland_wire import check_hidden_globals
 
@@ -139,6 +143,41 @@ def return_closes_the_dialog_and_the_game_goes_on(game):
     check(game.running(), "the program ended")
 
 
+def the_title_bar_is_drawn_at_the_dialogs_scale(_shared):
+    from test_wayland_outputs import drawn_on, game_output_id, open_dialog_drawn_at
+
+    scale = 2
+    with harness.own_game("test_wayland_drawn_title_bar-scale-2", scale=scale,
+                          hidden_globals=HIDDEN, protocol_log=True) as game:
+        bubble = play.Bubble(game)
+        output = game_output_id(game)
+        _, dialog = open_dialog_drawn_at(game, bubble, output, scale)
+        drawn_on(game, "subsurface", output, scale, "the dialog's title bar")
+        x, y, width = window_place(dialog)
+        bars = [s for s in ProtocolLog.read(game).surfaces("subsurface") if s.attaches]
+        sizes = {a for s in bars for a in s.attaches}
+        check(sizes == {(scale, width * scale, TITLE_BAR_HEIGHT * scale)},
+              f"the title bar's buffers are {sizes}, not one of {width}x{TITLE_BAR_HEIGHT} "
+              f"at scale {scale}")
+        # Left of the close box, the caption's colour from the bar's top to the dialog's.
+        column = (x + width - 2 - CLOSE_BOX[0] - 3) * scale
+
+        def shown():
+            shot = game.screenshot()
+            rows = [shot.pixel(column, y * scale + dy)
+                    for dy in range((TITLE_BAR_HEIGHT + 1) * scale)]
+            return rows if set(rows[:TITLE_BAR_HEIGHT * scale]) == {CAPTION} else None
+
+        rows = wait_for(shown, 20, what="the title bar on the screen")
+        game.screenshot("wayland-drawn-title-bar-scale-2.png")
+        check(CAPTION not in rows[TITLE_BAR_HEIGHT * scale:],
+              f"the title bar shows taller than {TITLE_BAR_HEIGHT} rows at scale {scale}")
+        game.key(None, "Return")
+        wait_for(lambda: not game.display.windows_titled(DIALOG_TITLE), 20,
+                 what="Return to close the dialog")
+        check(game.running(), "the program ended")
+
+
 def the_program_is_told_of_no_decoration_manager(game):
     check_hidden_globals(game, HIDDEN)
 
@@ -151,4 +190,5 @@ CASES = [
 ]
 
 if __name__ == "__main__":
-    harness.main([*CASES, the_program_is_told_of_no_decoration_manager], hidden_globals=HIDDEN)
+    harness.main([*CASES, the_program_is_told_of_no_decoration_manager,
+                  the_title_bar_is_drawn_at_the_dialogs_scale], hidden_globals=HIDDEN)

@@ -62,9 +62,10 @@ def drawn_on(game, role, output, scale, what):
     check(not wrong, f"{what}'s buffers are not of scale {scale}: {wrong}")
 
 
-def menu_and_dialog_drawn_at(game, bubble, output, scale):
+def open_dialog_drawn_at(game, bubble, output, scale):
     """The popup menu opened on the bubble, and the version dialog opened from it, stand on the
-    game's output drawn at its scale; Return closes the dialog, and the game waits as before."""
+    game's output drawn at its scale; returns the screen before the menu opened and sway's node
+    of the dialog, left open."""
     x, y = bubble.press_at
     game.move(*game.pixels.centre(bubble.window.x + x, bubble.window.y + y))
     before = game.wait_stable()  # the compositor draws the pointer where it rests
@@ -73,9 +74,24 @@ def menu_and_dialog_drawn_at(game, bubble, output, scale):
     drawn_on(game, "popup", output, scale, "the popup menu")
     # Down lights the high scores, Down again バージョン情報 past the separator.
     game.key(None, "Down Down Return")
-    wait_for(lambda: game.display.windows_titled(DIALOG_TITLE), 20,
-             what=f"a window titled {DIALOG_TITLE}")
+    dialogs = wait_for(lambda: game.display.windows_titled(DIALOG_TITLE), 20,
+                       what=f"a window titled {DIALOG_TITLE}")
+    check(len(dialogs) == 1, f"{len(dialogs)} windows are titled {DIALOG_TITLE}")
     drawn_on(game, "toplevel", output, scale, "the version dialog")
+    return before, dialogs[0]
+
+
+def game_output_id(game):
+    """The one output the game's layer surfaces are bound to, as the program's log names it."""
+    bound = {s.output for s in ProtocolLog.read(game).surfaces("layer") if s.namespace == "pktn"}
+    check(len(bound) == 1 and None not in bound,
+          f"the game's surfaces are bound to the outputs {bound}, not to one")
+    return bound.pop()
+
+
+def menu_and_dialog_drawn_at(game, bubble, output, scale):
+    """open_dialog_drawn_at; then Return closes the dialog, and the game waits as before."""
+    before, _ = open_dialog_drawn_at(game, bubble, output, scale)
     game.key(None, "Return")
     wait_for(lambda: not game.display.windows_titled(DIALOG_TITLE), 20,
              what="Return to close the dialog")
@@ -92,10 +108,7 @@ def plays_on_the_output_it_was_given(scales, focus):
         check(name == focus, f"the game stands on {name}, not on {focus}, which sway chose")
         bubble_pixel_doubled(game, game.wait_stable())
         log_now = ProtocolLog.read(game)
-        bound = {s.output for s in log_now.surfaces("layer") if s.namespace == "pktn"}
-        check(len(bound) == 1 and None not in bound,
-              f"the game's surfaces are bound to the outputs {bound}, not to one")
-        output = bound.pop()
+        output = game_output_id(game)
         check(log_now.output_scales.get(output) == scale,
               f"the game's surfaces are bound to an output of scale "
               f"{log_now.output_scales.get(output)}, not to {name} of scale {scale}")

@@ -3,7 +3,7 @@ and event there when WAYLAND_DEBUG names the client (WaylandGame(protocol_log=Tr
 
     log = ProtocolLog.read(game)
     log.output_scales                        # {output id: scale} as the compositor told them
-    for surface in log.surfaces("layer"):    # or "popup", "toplevel", None for all
+    for surface in log.surfaces("layer"):    # or "popup", "toplevel", "subsurface", None for all
         surface.output, surface.namespace    # the output a layer surface was bound to
         surface.entered                      # the outputs the compositor said it stands on
         surface.attaches                     # [(buffer scale, buffer width, height)], in turn
@@ -23,6 +23,7 @@ class Surface:
     role: str = None
     namespace: str = None
     output: int = None  # bound to, for a layer surface; None for the compositor's choice
+    parent: int = None  # the surface a subsurface stands on
     scale: int = 1
     entered: set = field(default_factory=set)
     attaches: list = field(default_factory=list)
@@ -57,6 +58,11 @@ class ProtocolLog:
                     surface.role = "layer"
                     surface.output = objects[1][1] if len(objects) > 1 else None
                     surface.namespace = values[-1].strip('"')
+            elif request and message == "get_subsurface" and objects:
+                surface = live.get(objects[0][1])
+                if surface is not None:
+                    surface.role = "subsurface"
+                    surface.parent = objects[1][1] if len(objects) > 1 else None
             elif request and message == "get_xdg_surface" and new and objects:
                 surface = live.get(objects[0][1])
                 if surface is not None:
