@@ -92,7 +92,7 @@ def start(name, display_env, workdir, processes):
         return processes.start(["openbox", "--sm-disable"], env=env, log_path=log_path)
     if name == "xfce":
         channel = config / "xfce4" / "xfconf" / "xfce-perchannel-xml"
-        channel.mkdir(parents=True)
+        channel.mkdir(parents=True, exist_ok=True)  # again on another X server
         (channel / "xfce4-panel.xml").write_text(XFCE_PANEL)
         script = SESSION.format(window_manager="xfwm4 --sm-client-disable", panel="xfce4-panel")
     else:
