@@ -3,7 +3,7 @@ SIGTERM, SIGINT or SIGHUP in the middle of a hop ends the process within half a 
 exit status 0, no window of it left on the display and the profile file as it was (none, or
 the one placed there); SIGTERM in
 the pause after a game's last attempt ends it within half a second too, the finished game
-entered in the file first; the X server going away in mid-game ends it within a second, with
+entered in the file first, also after a menu opened and closed in that pause; the X server going away in mid-game ends it within a second, with
 no crash and no file."""
 
 import re
@@ -11,6 +11,7 @@ import signal
 import time
 
 import harness
+import menus
 import play
 from harness import check, log, wait_for
 
@@ -130,6 +131,31 @@ def sigterm_in_the_pause(game, landing_board, seen=True):
     )
 
 
+def sigterm_after_a_menu_in_the_pause_ends_the_program(game):
+    """The right click comes while the pause sleeps: the messages the pause then pumps open the
+    menu, whose own loop takes the click's release. Once Escape has closed it the pause must go
+    on, not wait for a message that has been taken."""
+    bubble = play.Bubble(game)
+    for attempt in (1, 2):
+        play.play_attempt(game, bubble)
+    launched = play.launch(game, bubble)
+    game.window("frmPow")
+    bubble.wait(
+        lambda bubble, shot: bubble.text(shot) not in (launched.text, launched.running_text),
+        "the last attempt's points in the bubble",
+    )
+    game.click(*menus.label1_point(game), button=3)
+    wait_for(lambda: menus.is_open(game), what="the menu to open in the pause")
+    menus.dismiss(game)
+    code = ends_within(
+        game,
+        lambda: game.process.send_signal(signal.SIGTERM),
+        "SIGTERM after the menu in the pause",
+        0.5,
+    )
+    check(code == 0, f"the program ended with exit status {code} after SIGTERM, not 0")
+
+
 def losing_the_x_server_ends_the_program(game):
     bubble = play.Bubble(game)
     bubble.press()
@@ -147,6 +173,7 @@ if __name__ == "__main__":
         [
             *(signal_in_mid_hop(*row) for row in IN_MID_HOP),
             sigterm_in_the_pause_after_the_last_attempt_enters_the_game_first,
+            sigterm_after_a_menu_in_the_pause_ends_the_program,
             losing_the_x_server_ends_the_program,
         ],
         fresh_game=True,

@@ -67,8 +67,11 @@ void doEvents() {
   paintPendingWindows();
   XFlush(d);
   os::runDueTicks();
-  // What is waiting now is handled once; what its handlers cause waits for the next call.
-  for (int waiting = XEventsQueued(d, QueuedAfterReading); waiting > 0; --waiting) {
+  // What is waiting now is handled once; what its handlers cause waits for the next call. A
+  // handler may take some of it itself (a menu's loop takes the events after the press that
+  // opened it): this never waits for an event that is not there, as a tick would then hang.
+  for (int waiting = XEventsQueued(d, QueuedAfterReading);
+       waiting > 0 && XEventsQueued(d, QueuedAlready) > 0; --waiting) {
     XEvent event;
     XNextEvent(d, &event);
     dispatchEvent(event);
