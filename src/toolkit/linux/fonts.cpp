@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "toolkit/app.h"
+#include "toolkit/linux/background_job.h"
 #include "toolkit/linux/face_map.h"
 #include "toolkit/linux/give_up.h"
 
@@ -27,7 +28,25 @@ FT_Library library() {
   return lib;
 }
 
+std::unique_ptr<BackgroundJob>& preparation() {
+  // Destroyed on the way out, it waits for a job still running then.
+  static std::unique_ptr<BackgroundJob> job;
+  return job;
+}
+
 }  // namespace
+
+void prepareFonts() {
+  if (preparation()) return;
+  preparation() = std::make_unique<BackgroundJob>([] {
+    FcInit();
+    library();
+  });
+}
+
+void fontsPrepared() {
+  if (preparation()) preparation()->finish();
+}
 
 bool LoadedFont::open(FcPattern* pattern) {
   FcPattern* request = FcPatternDuplicate(pattern);
@@ -55,6 +74,7 @@ bool LoadedFont::open(FcPattern* pattern) {
 }
 
 LoadedFont& loadFont(const Font& requested, int scale) {
+  fontsPrepared();
   const Font& font = requested.face.empty() ? kDefaultFont : requested;
   using Key = std::tuple<std::string, float, bool, int, int>;
   static auto* fonts = new std::map<Key, std::unique_ptr<LoadedFont>>;
