@@ -26,11 +26,6 @@ class LoadedFont final : public GlyphFont {
  private:
   friend LoadedFont& loadFont(const Font& font, int scale);
 
-  // Starts fontconfig reading its configuration and its lists of the faces, the longest part of
-  // the first font's opening, beside whatever the program waits for meanwhile (the display's
-  // answers); the first font, or fontsPrepared, waits for it to end. Once per process.
-  void prepareFonts();
-  void fontsPrepared();
   struct Face {
     FT_Face face;
     bool embolden;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/linux/fonts.h"
 #include "toolkit/linux/session_signals.h"
 #include "toolkit/wayland/input.h"
 #include "toolkit/wayland/surface_scale.h"
@@ -102,6 +103,9 @@ bool connect() {
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return false;
   state.display = display;
+  // The fonts are read while the compositor answers the set-up's round trips; without a
+  // compositor to ask (an X11 session, no display at all) nothing is started here.
+  os::prepareFonts();
   state.registry = wl_display_get_registry(display);
   wl_registry_add_listener(state.registry, &kRegistryListener, nullptr);
   // The globals, then what they tell at once (the outputs' modes, the seat's devices).

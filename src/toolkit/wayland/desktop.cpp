@@ -44,8 +44,6 @@ class WaylandDesktop final : public os::Desktop {
 }  // namespace
 
 os::Desktop* openDesktop() {
-  // The fonts are read while the compositor answers the set-up's round trips.
-  os::prepareFonts();
   if (!connect() || !watchWorkArea()) {
     // Where the program plays on X11 instead, it goes on as it always has, fonts read first.
     os::fontsPrepared();
