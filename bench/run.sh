@@ -13,10 +13,13 @@
 # $PKTN_BUILD/bench/x11-results.json), the Linux build on headless sway against the Wayland
 # baseline, with its walk against the same build's on X11 (also written into bench/RESULTS.md;
 # every run's figures in $PKTN_BUILD/bench/wayland-results.json), and the Google Benchmark
-# figures of the game on the in-memory desktop. The test command runs none of this.
+# figures of the game on the in-memory desktop. The test command runs it once, with one run,
+# as a smoke test that writes its tables into a copy of the results file (PKTN_BENCH_RESULTS).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 runs="${1:-5}"
+# Where the X11 and Wayland tables are written; the test command's smoke run writes a copy.
+results="${PKTN_BENCH_RESULTS:-$PKTN_ROOT/bench/RESULTS.md}"
 
 pktn_install_deps
 # strace counts the system calls of a waiting program.
@@ -56,12 +59,12 @@ python3 "$PKTN_ROOT/bench/wine_bench.py" --exe "$bench/win/PKTN.exe" \
 pktn_log "the X11 build against its baseline and PKTN.exe under warm Wine, $runs paired runs"
 python3 "$PKTN_ROOT/bench/x11_bench.py" --pktn "$bench/x11/PKTN" --traced "$bench/x11-trace/PKTN" \
   --baseline "$bench/x11/x11_baseline" --exe "$bench/win/PKTN.exe" --runs "$runs" \
-  --json "$bench/x11-results.json" --results "$PKTN_ROOT/bench/RESULTS.md"
+  --json "$bench/x11-results.json" --results "$results"
 
 pktn_log "the Linux program on Wayland against its baseline and its walk on X11, $runs paired runs"
 python3 "$PKTN_ROOT/bench/wayland_bench.py" --pktn "$bench/x11/PKTN" --traced "$bench/x11-trace/PKTN" \
   --baseline "$bench/x11/wayland_baseline" --probe "$bench/x11/pointer_probe" --runs "$runs" \
-  --json "$bench/wayland-results.json" --results "$PKTN_ROOT/bench/RESULTS.md"
+  --json "$bench/wayland-results.json" --results "$results"
 
 if [[ -x "$bench/native/bench/native_bench" ]]; then
   pktn_log "the game on the in-memory desktop (Google Benchmark)"

@@ -315,7 +315,8 @@ def wayland_game(traced, probe):
             from wayland_screen import window_place
 
             shown_and_settled(desk, process)
-            seen = SimpleNamespace(baseline=display.baseline, ground_y=display.ground_y)
+            seen = SimpleNamespace(baseline=display.baseline, ground_y=display.ground_y,
+                                   scale=display.scale)
             return window_place(seen, "FrmMbox", display.settled_screenshot(FRAME_TIMEOUT))
 
         def click_at(x, y):
