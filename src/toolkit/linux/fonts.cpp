@@ -69,22 +69,27 @@ bool LoadedFont::open(FcPattern* pattern) {
   FcPatternDestroy(match);
   if (face == nullptr) return false;
   FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize_));
-  faces_.push_back({face, embolden == FcTrue});
+  faces_.push_back({face, embolden == FcTrue, hintsItself(face)});
   return true;
 }
 
 LoadedFont& loadFont(const Font& requested, int scale) {
+  const Font& font = requested.face.empty() ? kDefaultFont : requested;
+  const double dpi = 1440.0 / twipsPerPixelY();
+  const int pixels = std::max(1, static_cast<int>(std::lround(font.points * dpi / 72.0)));
+  return loadFontAtPixels(font, std::max(scale, 1) * pixels);
+}
+
+LoadedFont& loadFontAtPixels(const Font& requested, int pixelSize) {
   fontsPrepared();
   const Font& font = requested.face.empty() ? kDefaultFont : requested;
-  using Key = std::tuple<std::string, float, bool, int, int>;
+  using Key = std::tuple<std::string, bool, int, int>;
   static auto* fonts = new std::map<Key, std::unique_ptr<LoadedFont>>;
-  const Key key{font.face, font.points, font.bold, font.charset, scale};
+  const Key key{font.face, font.bold, font.charset, pixelSize};
   auto it = fonts->find(key);
   if (it != fonts->end()) return *it->second;
   auto loaded = std::make_unique<LoadedFont>();
-  const double dpi = 1440.0 / twipsPerPixelY();
-  loaded->pixelSize_ =
-      std::max(scale, 1) * std::max(1, static_cast<int>(std::lround(font.points * dpi / 72.0)));
+  loaded->pixelSize_ = pixelSize;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY,
                      reinterpret_cast<const FcChar8*>(familyFor(font.face.c_str())));
@@ -128,7 +133,7 @@ const Glyph* LoadedFont::glyph(char32_t character) {
   if (it != glyphs_.end()) return &it->second;
   Face* face = faceFor(character);
   if (face == nullptr) return nullptr;
-  Glyph glyph = renderGlyph(face->face, character, face->embolden);
+  Glyph glyph = renderGlyph(face->face, character, face->embolden, face->hintsItself);
   return &glyphs_.emplace(character, std::move(glyph)).first->second;
 }
 

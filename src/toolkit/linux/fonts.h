@@ -24,11 +24,12 @@ class LoadedFont final : public GlyphFont {
   const Glyph* glyph(char32_t character) override;
 
  private:
-  friend LoadedFont& loadFont(const Font& font, int scale);
+  friend LoadedFont& loadFontAtPixels(const Font& font, int pixelSize);
 
   struct Face {
     FT_Face face;
     bool embolden;
+    bool hintsItself;
   };
   bool open(FcPattern* pattern);
   Face* faceFor(char32_t character);
@@ -43,6 +44,8 @@ class LoadedFont final : public GlyphFont {
 // The font at the game's dots per inch, drawn at a screen's scale: each size is opened once and
 // kept for the life of the process, as Windows keeps its fonts.
 LoadedFont& loadFont(const Font& font, int scale);
+// The font with its em `pixelSize` pixels high, whatever the dots per inch.
+LoadedFont& loadFontAtPixels(const Font& font, int pixelSize);
 
 // Starts fontconfig reading its configuration and its lists of the faces, the longest part of
 // the first font's opening, beside whatever the program waits for meanwhile (the display's

@@ -1,8 +1,10 @@
 #include "toolkit/linux/glyphs.h"
 
 #include FT_GASP_H
-#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -33,14 +35,63 @@ void copyCoverage(const FT_Bitmap& bitmap, Glyph& glyph) {
   }
 }
 
+// Windows makes a bold of a face that has none by drawing each glyph again one pixel to the
+// right: one column wider and one further on. Where the second stroke would close a gap of a
+// single pixel (the walls of 「回」 at 13 pixels, the feet of "n") a plain glyph leaves it out,
+// so that it keeps its counters. A smoothed glyph, drawn larger, is struck a column further for
+// every 24 pixels of its size, keeping the weight of its stems; its gaps are wider than that.
+int overstrike(Glyph& glyph, bool plain, int pixelSize) {
+  const int strikes = plain ? 1 : std::max(1, (pixelSize + 12) / 24);
+  if (glyph.width == 0) return strikes;
+  const int width = glyph.width + strikes;
+  std::vector<std::uint8_t> struck(static_cast<std::size_t>(width) * glyph.rows);
+  for (int row = 0; row < glyph.rows; ++row) {
+    const std::uint8_t* source =
+        glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
+    const auto at = [&](int col) -> std::uint8_t {
+      return col >= 0 && col < glyph.width ? source[col] : 0;
+    };
+    std::uint8_t* target = struck.data() + static_cast<std::size_t>(row) * width;
+    for (int col = 0; col < width; ++col) {
+      std::uint8_t ink = at(col);
+      if (plain && at(col + 1) != 0) {
+        target[col] = ink;
+        continue;
+      }
+      for (int back = 1; back <= strikes; ++back) ink = std::max(ink, at(col - back));
+      target[col] = ink;
+    }
+  }
+  glyph.width = width;
+  glyph.coverage = std::move(struck);
+  return strikes;
+}
+
+// The face's own advance (16.16 fixed point, unhinted) in 26.6: hinting rounds each one to a
+// whole pixel, and the errors add up to gaps within words ("Po int").
+int designAdvance26(const FT_GlyphSlot slot) {
+  return static_cast<int>((slot->linearHoriAdvance + 512) >> 10);
+}
+
 }  // namespace
 
-Glyph renderGlyph(FT_Face face, char32_t character, bool embolden) {
+bool hintsItself(FT_Face face) {
+  FT_ULong program = 0;
+  if (FT_Load_Sfnt_Table(face, TTAG_fpgm, 0, nullptr, &program) != 0) return false;
+  return program >= 256;
+}
+
+Glyph renderGlyph(FT_Face face, char32_t character, bool embolden, bool facesOwnHinting) {
   Glyph glyph;
   const bool smooth = smoothedAt(face);
   const FT_Int32 target = smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
-  if (FT_Load_Char(face, character, target | FT_LOAD_NO_BITMAP) != 0) return glyph;
-  if (embolden) FT_GlyphSlot_Embolden(face->glyph);
+  // A bold struck a pixel wider needs room between the stems: FreeType's own hinter sets them
+  // so in a face without hinting of its own, whose points merely rounded to the pixels run the
+  // walls of 「回」 together and close the ring of 「゜」 at 13 pixels. Plain text keeps the
+  // rounding, which the hinter would squeeze in a few kana (「の」 at 15 pixels).
+  const FT_Int32 hinting = embolden && !facesOwnHinting ? FT_LOAD_FORCE_AUTOHINT : 0;
+  if (FT_Load_Char(face, character, target | hinting | FT_LOAD_NO_BITMAP) != 0) return glyph;
+  int strikes = 0;
   if (FT_Render_Glyph(face->glyph, smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0) {
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     glyph.left = face->glyph->bitmap_left;
@@ -48,8 +99,9 @@ Glyph renderGlyph(FT_Face face, char32_t character, bool embolden) {
     glyph.width = static_cast<int>(bitmap.width);
     glyph.rows = static_cast<int>(bitmap.rows);
     copyCoverage(bitmap, glyph);
+    if (embolden) strikes = overstrike(glyph, !smooth, face->size->metrics.y_ppem);
   }
-  glyph.advance26 = static_cast<int>(face->glyph->advance.x);
+  glyph.advance26 = designAdvance26(face->glyph) + 64 * strikes;
   return glyph;
 }
 

@@ -16,10 +16,14 @@ struct Glyph {
   std::vector<std::uint8_t> coverage;
 };
 
-// The character from the face at its size, emboldened where the font's match asks for it:
-// smoothed, or plain hinted bits at the sizes where Windows draws the face so. A glyph the face
-// cannot render is empty.
-Glyph renderGlyph(FT_Face face, char32_t character, bool embolden);
+// Whether the face brings hinting of its own worth the name: a font program of some size (the
+// Liberation faces' are kilobytes, the IPA faces' a hundred bytes).
+bool hintsItself(FT_Face face);
+
+// The character from the face at its size, emboldened as Windows makes a bold where the font's
+// match asks for it: smoothed, or plain hinted bits at the sizes where Windows draws the face
+// so. A glyph the face cannot render is empty.
+Glyph renderGlyph(FT_Face face, char32_t character, bool embolden, bool facesOwnHinting);
 
 // A font as the text is laid out in it, whichever desktop opened it.
 class GlyphFont {
