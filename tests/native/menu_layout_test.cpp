@@ -87,59 +87,115 @@ TEST(MenuLayout, AccessKeyMarksAreNotShown) {
 struct PlaceCase {
   const char* name;
   POINT at;
-  RECT screen;
+  RECT area;
   POINT expected;
 };
 
-TEST(MenuPlacement, TheMenuStaysOnTheScreenAtEachEdge) {
+TEST(MenuPlacement, TheMenuOpensBelowAndRightOfThePointerOrFlipsAsWindowsFlipsIt) {
   const tk::os::MenuSize size{100, 50};
   const RECT screen{0, 0, 1024, 768};
   const RECT second{1024, 0, 2048, 768};  // a screen whose origin is not the corner
+  const RECT work{0, 0, 1024, 742};       // above a panel 26 pixels high
   const PlaceCase cases[] = {
       {"inside", {10, 10}, screen, {10, 10}},
-      {"right edge", {1000, 10}, screen, {924, 10}},
-      {"bottom edge", {10, 750}, screen, {10, 718}},
-      {"bottom right corner", {1023, 767}, screen, {924, 718}},
+      {"no room on the right: opens on the left", {1000, 10}, screen, {900, 10}},
+      {"no room below: opens above", {10, 750}, screen, {10, 700}},
+      {"no room in the corner: opens above on the left", {1023, 767}, screen, {923, 717}},
       {"left and top edges", {-5, -7}, screen, {0, 0}},
       {"exactly fits", {924, 718}, screen, {924, 718}},
       {"left edge of a screen beside another", {1000, 300}, second, {1024, 300}},
-      {"right edge of a screen beside another", {2040, 300}, second, {1948, 300}},
+      {"right edge of a screen beside another", {2040, 300}, second, {1940, 300}},
       {"a screen smaller than the menu", {30, 20}, {0, 0, 80, 40}, {0, 0}},
+      // The bubble's text stands 30 pixels above the panel: the menu opens above the pointer.
+      {"above the panel", {500, 712}, work, {500, 662}},
+      {"exactly fits above the panel", {500, 692}, work, {500, 692}},
+      {"one pixel too low for the room above the panel", {500, 693}, work, {500, 643}},
+      // Room on neither side of the point: moved into the area.
+      {"no room above either", {500, 30}, {0, 0, 1024, 60}, {500, 0}},
+      {"no room on the left either", {60, 10}, {0, 0, 120, 768}, {0, 10}},
   };
   for (const PlaceCase& c : cases)
-    EXPECT_EQ(pointText(tk::os::placeMenu(c.at, size, c.screen)), pointText(c.expected)) << c.name;
+    EXPECT_EQ(pointText(tk::os::placeMenu(c.at, size, c.area)), pointText(c.expected)) << c.name;
+}
+
+TEST(MenuPlacement, AMenuOpenedInTheWorkAreaKeepsToItAndOneOutsideToTheMonitor) {
+  const RECT monitor{0, 0, 1024, 768}, work{0, 24, 1024, 742};
+  struct Case {
+    POINT at;
+    RECT area;
+  };
+  const Case cases[] = {
+      {{500, 400}, work},    {{0, 24}, work},      {{1023, 741}, work},
+      {{500, 742}, monitor}, {{500, 10}, monitor}, {{1024, 400}, monitor},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(rectText(tk::os::menuArea(c.at, work, monitor)), rectText(c.area)) << pointText(c.at);
 }
 
 struct SubmenuCase {
   const char* name;
   RECT parent, title;
   int scale;
+  RECT area;
   POINT expected;
 };
 
 TEST(MenuPlacement, ASubmenuOpensBesideItsTitleOnTheSideWithRoom) {
   const tk::os::MenuSize size{100, 60};
   const RECT screen{0, 0, 1024, 768};
+  const RECT work{0, 0, 1024, 742};  // above a panel 26 pixels high
   const SubmenuCase cases[] = {
-      {"right of the title", {300, 100, 400, 200}, {302, 120, 398, 140}, 1, {398, 118}},
-      {"right, at scale 2", {300, 100, 500, 300}, {304, 140, 496, 180}, 2, {496, 136}},
-      {"exactly fits on the right", {826, 100, 926, 200}, {828, 120, 924, 140}, 1, {924, 118}},
+      {"right of the title", {300, 100, 400, 200}, {302, 120, 398, 140}, 1, screen, {398, 118}},
+      {"right, at scale 2", {300, 100, 500, 300}, {304, 140, 496, 180}, 2, screen, {496, 136}},
+      {"exactly fits on the right",
+       {826, 100, 926, 200},
+       {828, 120, 924, 140},
+       1,
+       screen,
+       {924, 118}},
       {"left where the right has no room",
        {900, 100, 1000, 200},
        {902, 120, 998, 140},
        1,
+       screen,
        {802, 118}},
-      {"left at scale 2", {850, 100, 1010, 300}, {854, 140, 1006, 180}, 2, {754, 136}},
+      {"left at scale 2", {850, 100, 1010, 300}, {854, 140, 1006, 180}, 2, screen, {754, 136}},
       {"up where the bottom has no room",
        {300, 600, 400, 760},
        {302, 730, 398, 750},
        1,
+       screen,
        {398, 708}},
       // Room on neither side: kept on the screen on the right.
-      {"no room on either side", {-20, 100, 1010, 200}, {-18, 120, 1008, 140}, 1, {924, 118}},
+      {"no room on either side",
+       {-20, 100, 1010, 200},
+       {-18, 120, 1008, 140},
+       1,
+       screen,
+       {924, 118}},
+      // The high-score list beside the menu's first item, the menu opened above the panel:
+      // slid up to end at the work area's bottom, not the screen's.
+      {"up to the work area's bottom",
+       {500, 662, 600, 742},
+       {502, 700, 598, 720},
+       1,
+       work,
+       {598, 682}},
+      {"up to the work area's bottom at scale 2",
+       {500, 582, 700, 742},
+       {504, 700, 696, 740},
+       2,
+       work,
+       {696, 682}},
+      {"on the left, up to the work area's bottom",
+       {900, 662, 1000, 742},
+       {902, 700, 998, 720},
+       1,
+       work,
+       {802, 682}},
   };
   for (const SubmenuCase& c : cases)
-    EXPECT_EQ(pointText(tk::os::placeSubmenu(c.parent, c.title, size, screen, c.scale)),
+    EXPECT_EQ(pointText(tk::os::placeSubmenu(c.parent, c.title, size, c.area, c.scale)),
               pointText(c.expected))
         << c.name;
 }

@@ -46,24 +46,33 @@ int MenuLayout::itemAt(int x, int y) const {
 
 namespace {
 
-POINT keptOnScreen(POINT at, MenuSize size, const RECT& screen) {
-  return {std::clamp(at.x, screen.left, std::max(screen.left, screen.right - size.width)),
-          std::clamp(at.y, screen.top, std::max(screen.top, screen.bottom - size.height))};
+POINT keptIn(POINT at, MenuSize size, const RECT& area) {
+  return {std::clamp(at.x, area.left, std::max(area.left, area.right - size.width)),
+          std::clamp(at.y, area.top, std::max(area.top, area.bottom - size.height))};
 }
 
 }  // namespace
 
-POINT placeMenu(POINT at, MenuSize size, const RECT& screen) {
-  return keptOnScreen(at, size, screen);
+RECT menuArea(POINT at, const RECT& workArea, const RECT& monitor) {
+  const bool inside = at.x >= workArea.left && at.x < workArea.right && at.y >= workArea.top &&
+                      at.y < workArea.bottom;
+  return inside ? workArea : monitor;
 }
 
-POINT placeSubmenu(const RECT& parent, const RECT& title, MenuSize size, const RECT& screen,
+POINT placeMenu(POINT at, MenuSize size, const RECT& area) {
+  POINT corner = at;
+  if (at.x + size.width > area.right) corner.x = at.x - size.width;
+  if (at.y + size.height > area.bottom) corner.y = at.y - size.height;
+  return keptIn(corner, size, area);
+}
+
+POINT placeSubmenu(const RECT& parent, const RECT& title, MenuSize size, const RECT& area,
                    int scale) {
   const int overlap = 2 * scale;
   int x = parent.right - overlap;
-  if (x + size.width > screen.right && parent.left + overlap - size.width >= screen.left)
+  if (x + size.width > area.right && parent.left + overlap - size.width >= area.left)
     x = parent.left + overlap - size.width;
-  return keptOnScreen({x, title.top - overlap}, size, screen);
+  return keptIn({x, title.top - overlap}, size, area);
 }
 
 MenuKey menuKeyOf(std::uint32_t keysym) {

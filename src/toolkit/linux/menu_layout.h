@@ -46,13 +46,18 @@ struct MenuSize {
   int width = 0, height = 0;
 };
 
-// Where the first level stands (screen pixels): its top-left corner at the point, moved back
-// onto the screen where it would leave it at any edge.
-POINT placeMenu(POINT at, MenuSize size, const RECT& screen);
+// The part of the screen a menu opened at a point keeps to, as Windows keeps it: the work area
+// when the point lies in it, otherwise the whole monitor.
+RECT menuArea(POINT at, const RECT& workArea, const RECT& monitor);
+// Where the first level stands (screen pixels), in `area`: its top-left corner at the point;
+// where it has no room below the point it opens above it, its bottom-left corner there, and
+// where it has none on the right it opens on the left, its right edge there; where neither side
+// has room it is moved back into the area.
+POINT placeMenu(POINT at, MenuSize size, const RECT& area);
 // Where a submenu stands: beside its title's row (`title`, on the screen), overlapping the parent
 // level's edge, its first item level with the title; on the title's left where the right has no
-// room for it; moved up where it would leave the screen's bottom.
-POINT placeSubmenu(const RECT& parent, const RECT& title, MenuSize size, const RECT& screen,
+// room for it; moved up where it would leave the area's bottom, to end there.
+POINT placeSubmenu(const RECT& parent, const RECT& title, MenuSize size, const RECT& area,
                    int scale);
 
 enum class MenuKey { Up, Down, Left, Right, Enter, Escape, Other };

@@ -1,6 +1,8 @@
 // The popup menu on Wayland, drawn by the program as on X11: a chain of popups of the bubble's
 // surface, the first at the pointer with a grab (a press elsewhere closes the menu), each
-// submenu beside its title, the compositor keeping each one on the output.
+// submenu beside its title. The program places each level itself, by the rules of X11, inside
+// the usable area it knows: a positioner constrained to the output would let the menu cover the
+// panels.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 #include "toolkit/linux/menu_layout.h"
 #include "toolkit/linux/menu_painter.h"
 #include "toolkit/wayland/event_loop.h"
+#include "toolkit/wayland/screen.h"
 #include "toolkit/wayland/window.h"
 
 namespace tk::wayland {
@@ -18,19 +21,19 @@ namespace {
 using os::MenuLayout;
 using os::MenuState;
 
-// Where a level's popup stands: beside a rectangle of its parent's surface.
+// Where a level's popup stands: its top-left corner on the screen, in the game's coordinates,
+// and its parent's, whose surface's top-left corner the positioner counts from.
 struct Anchor {
-  wl_surface* parentSurface;
   zwlr_layer_surface_v1* parentLayer;  // for the first level
   xdg_surface* parentPopup;            // for a submenu
-  int x, y, width, height;
-  bool submenu;
+  POINT parentCorner;
+  POINT at;
 };
 
 class Level {
  public:
-  Level(MenuItem& parent, const Anchor& anchor)
-      : parent_(parent), layout_(os::layOutMenuLevel(parent, 1)) {
+  Level(MenuItem& parent, const MenuLayout& layout, const Anchor& anchor)
+      : parent_(parent), layout_(layout), at_(anchor.at) {
     Globals& g = globals();
     surface_ = wl_compositor_create_surface(g.compositor);
     // The popup stands on the bubble's output, or on another where the compositor slides it.
@@ -39,25 +42,18 @@ class Level {
     xdgSurface_ = xdg_wm_base_get_xdg_surface(g.wmBase, surface_);
     static const xdg_surface_listener surfaceListener{onConfigure};
     xdg_surface_add_listener(xdgSurface_, &surfaceListener, this);
+    // From a point of the parent (an anchor must lie within it) by an offset to the corner the
+    // program chose; the compositor slides it only if its idea of the output disagrees.
     xdg_positioner* positioner = xdg_wm_base_create_positioner(g.wmBase);
     xdg_positioner_set_size(positioner, layout_.width(), layout_.height());
-    xdg_positioner_set_anchor_rect(positioner, anchor.x, anchor.y, std::max(anchor.width, 1),
-                                   std::max(anchor.height, 1));
-    if (anchor.submenu) {
-      // Beside the title, its first item level with it; on the other side where it must.
-      xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_RIGHT);
-      xdg_positioner_set_offset(positioner, -2, -2);
-      xdg_positioner_set_constraint_adjustment(positioner,
-                                               XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_X |
-                                                   XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
-    } else {
-      // Its top-left corner at the pointer, slid back onto the output where it would leave it.
-      xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
-      xdg_positioner_set_constraint_adjustment(positioner,
-                                               XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X |
-                                                   XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
-    }
+    xdg_positioner_set_anchor_rect(positioner, 0, 0, 1, 1);
+    xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
     xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
+    xdg_positioner_set_offset(positioner, anchor.at.x - anchor.parentCorner.x,
+                              anchor.at.y - anchor.parentCorner.y);
+    xdg_positioner_set_constraint_adjustment(positioner,
+                                             XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X |
+                                                 XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y);
     popup_ = xdg_surface_get_popup(xdgSurface_, anchor.parentPopup, positioner);
     xdg_positioner_destroy(positioner);
     if (anchor.parentLayer != nullptr) zwlr_layer_surface_v1_get_popup(anchor.parentLayer, popup_);
@@ -82,6 +78,8 @@ class Level {
   xdg_surface* xdgSurface() const { return xdgSurface_; }
   const MenuLayout& layout() const { return layout_; }
   MenuItem& parent() const { return parent_; }
+  POINT corner() const { return at_; }
+  RECT rect() const { return {at_.x, at_.y, at_.x + layout_.width(), at_.y + layout_.height()}; }
 
   void highlight(int index) {
     if (index == highlighted_) return;
@@ -120,6 +118,7 @@ class Level {
 
   MenuItem& parent_;
   MenuLayout layout_;
+  POINT at_;  // on the screen, in the game's coordinates
   int highlighted_ = -1;
   wl_surface* surface_ = nullptr;
   xdg_surface* xdgSurface_ = nullptr;
@@ -149,7 +148,7 @@ Level* levelOf(wl_surface* surface, std::size_t& depth) {
 
 // The popups made to show the menu's open levels: the ones of levels closed go, each submenu
 // opened comes beside its title, each lit as its level is. The first is made by the caller.
-void follow(const MenuState& state) {
+void follow(const MenuState& state, const RECT& area) {
   auto& levels = openLevels();
   std::size_t kept = 0;
   while (kept < levels.size() && kept < state.depth() &&
@@ -158,11 +157,16 @@ void follow(const MenuState& state) {
   closeBelow(kept);
   while (!levels.empty() && levels.size() < state.depth()) {
     const Level& level = *levels.back();
-    const RECT title = level.layout().row(state.highlighted(levels.size() - 1));
-    const Anchor anchor{
-        level.surface(),          nullptr, level.xdgSurface(), 0, title.top, level.layout().width(),
-        title.bottom - title.top, true};
-    levels.push_back(std::make_unique<Level>(state.parentOf(levels.size()), anchor));
+    const RECT row = level.layout().row(state.highlighted(levels.size() - 1));
+    const POINT corner = level.corner();
+    const RECT title{corner.x + row.left, corner.y + row.top, corner.x + row.right,
+                     corner.y + row.bottom};
+    MenuItem& parent = state.parentOf(levels.size());
+    const MenuLayout layout = os::layOutMenuLevel(parent, 1);
+    const POINT at =
+        os::placeSubmenu(level.rect(), title, {layout.width(), layout.height()}, area, 1);
+    levels.push_back(
+        std::make_unique<Level>(parent, layout, Anchor{nullptr, level.xdgSurface(), corner, at}));
   }
   for (std::size_t depth = 0; depth < levels.size(); ++depth)
     levels[depth]->highlight(state.highlighted(depth));
@@ -185,15 +189,18 @@ bool point(MenuState& state, const InputEvent& event) {
 void FormWindow::popupMenu(MenuItem& root) {
   if (!root.hasSubmenu() || surface_ == nullptr || layer_ == nullptr) return;
   const bool underPointer = pointerSurface() == surface_;
-  const Anchor anchor{
-      surface_, layer_, nullptr, underPointer ? pointerX() : 0, underPointer ? pointerY() : 0,
-      1,        1,      false};
+  const POINT pointer{x_ + (underPointer ? pointerX() : 0), y_ + (underPointer ? pointerY() : 0)};
+  // Kept off the panels, as Windows keeps a menu opened in the work area.
+  const RECT area = os::menuArea(pointer, workArea(), layerArea());
+  const MenuLayout layout = os::layOutMenuLevel(root, 1);
+  const POINT at = os::placeMenu(pointer, {layout.width(), layout.height()}, area);
   // The keys go to the menu while it is open, as a menu takes them on Windows; before and
   // after, the player's other work keeps the keyboard.
   zwlr_layer_surface_v1_set_keyboard_interactivity(
       layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
   wl_surface_commit(surface_);
-  openLevels().push_back(std::make_unique<Level>(root, anchor));
+  openLevels().push_back(
+      std::make_unique<Level>(root, layout, Anchor{layer_, nullptr, POINT{x_, y_}, at}));
   MenuState state(root);
   bool open = true;
   while (open) {
@@ -209,7 +216,7 @@ void FormWindow::popupMenu(MenuItem& root) {
         open = levelOf(event.surface, depth) == nullptr;
       else
         open = point(state, event);
-      if (open) follow(state);
+      if (open) follow(state, area);
     }
   }
   closeBelow(0);

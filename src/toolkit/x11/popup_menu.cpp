@@ -128,17 +128,19 @@ void follow(const MenuState& state, POINT pointer) {
     ++kept;
   levels.resize(kept);
   const int s = scale();
-  const RECT screen = screenRect();
+  // Kept off the panels of the monitor the game stands on, as Windows keeps a menu opened in
+  // the work area.
+  const RECT area = os::menuArea(pointer, workArea(), primaryMonitorRect());
   while (levels.size() < state.depth()) {
     const std::size_t depth = levels.size();
     MenuItem& parent = state.parentOf(depth);
     const MenuLayout layout = os::layOutMenuLevel(parent, s);
     const os::MenuSize size{layout.width() * s, layout.height() * s};
     const POINT at = depth == 0
-                         ? os::placeMenu(pointer, size, screen)
+                         ? os::placeMenu(pointer, size, area)
                          : os::placeSubmenu(levels.back()->rect(),
                                             levels.back()->screenRow(state.highlighted(depth - 1)),
-                                            size, screen, s);
+                                            size, area, s);
     levels.push_back(std::make_unique<Level>(parent, static_cast<int>(depth), layout, at));
   }
   for (std::size_t depth = 0; depth < levels.size(); ++depth)
