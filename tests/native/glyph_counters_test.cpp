@@ -109,7 +109,7 @@ int pixelsAt(float points, const Setting& s) {
   return s.scale * std::max(1, static_cast<int>(points * s.dpi / 72.0f + 0.5f));
 }
 
-TEST(GlyphCounters, EveryGlyphOfTheGamesTextsKeepsTheCountersItHasFourTimesAsLarge) {
+TEST(GlyphCounters, EveryGlyphOfTheGamesTextsKeepsItsCountersAndAWholePixelAdvance) {
   for (const TextsInFont& t : kTexts) {
     const float points = t.font.face.empty() ? 9.0f : t.font.points;  // the default's size
     for (const Setting& s : kSettings) {
@@ -123,6 +123,10 @@ TEST(GlyphCounters, EveryGlyphOfTheGamesTextsKeepsTheCountersItHasFourTimesAsLar
           const tk::os::Glyph* big = large.glyph(c);
           ASSERT_NE(small, nullptr) << t.what << ": no glyph for U+" << std::hex << +c;
           ASSERT_NE(big, nullptr) << t.what << ": no glyph for U+" << std::hex << +c;
+          // Letters a fraction of a pixel apart, each pen rounded afresh, stand unevenly.
+          EXPECT_EQ(small->advance26 % 64, 0)
+              << t.what << " at " << pixels << " px: U+" << std::hex << +c
+              << " advances by a fraction of a pixel, " << std::dec << small->advance26 << "/64";
           // A counter of the large glyph is one at least as large as a pixel of the small one;
           // smaller holes there are where its smoothed strokes cross.
           EXPECT_GE(counters(*small), counters(*big, 16))

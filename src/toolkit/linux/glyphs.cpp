@@ -67,12 +67,6 @@ int overstrike(Glyph& glyph, bool plain, int pixelSize) {
   return strikes;
 }
 
-// The face's own advance (16.16 fixed point, unhinted) in 26.6: hinting rounds each one to a
-// whole pixel, and the errors add up to gaps within words ("Po int").
-int designAdvance26(const FT_GlyphSlot slot) {
-  return static_cast<int>((slot->linearHoriAdvance + 512) >> 10);
-}
-
 }  // namespace
 
 bool hintsItself(FT_Face face) {
@@ -101,7 +95,9 @@ Glyph renderGlyph(FT_Face face, char32_t character, bool embolden, bool facesOwn
     copyCoverage(bitmap, glyph);
     if (embolden) strikes = overstrike(glyph, !smooth, face->size->metrics.y_ppem);
   }
-  glyph.advance26 = designAdvance26(face->glyph) + 64 * strikes;
+  // The hinted advance, a whole pixel, as Windows spaces the letters; the bold one more. (A
+  // bold grown by a fraction of a pixel, its pen rounded afresh at each letter, reads "Po int".)
+  glyph.advance26 = static_cast<int>(face->glyph->advance.x) + 64 * strikes;
   return glyph;
 }
 
