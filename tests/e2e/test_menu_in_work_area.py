@@ -70,6 +70,9 @@ def both_levels_stay_inside(name, screen):
             check(inside(menu, area), f"the menu {menu} leaves the work area {area}")
             check(inside(submenu, area), f"the high scores {submenu} leave the work area {area}")
 
+            if not is_native(game.exe):
+                # Wine's own menus keep to the work area by sliding where Windows flips them.
+                return
             menu_size = (menu[2] - menu[0], menu[3] - menu[1])
             room_below = pointer[1] + menu_size[1] <= area[3]
             check(
@@ -92,7 +95,7 @@ def both_levels_stay_inside(name, screen):
                 f" of the menu {menu}",
             )
             list_height = submenu[3] - submenu[1]
-            if is_native(game.exe) and title.top - overlap + list_height > area[3]:
+            if title.top - overlap + list_height > area[3]:
                 check(
                     submenu[3] == area[3],
                     f"the high scores {submenu} do not end on the work area's bottom {area[3]}",

@@ -3,13 +3,14 @@ off the panel, placed by the program as Windows places them: the menu at the poi
 has room below and above it where not, the list beside the high scores' title, on the left
 where the right has no room, slid up to end on the panel's edge where it would reach into the
 panel. At scale 1, and at scale 2, where the output is 512 of the game's pixels wide and the
-bubble stands near its right edge."""
+bubble stands near its right edge (on sway: the Plasma desktop of the tests has scale 1 only)."""
 
 import tempfile
 from pathlib import Path
 
 import harness
 from harness import check, log, wait_for
+from kwin_display import wayland_desktop_name
 from test_menu_in_work_area import FULL_LIST
 from wayland_display import SCREEN
 from wayland_screen import BOARD_ROWS, box
@@ -63,10 +64,10 @@ def both_levels_stay_inside(name, screen):
             submenu = wait_for(lambda: outline(game.wait_stable(), with_menu, menu), 20,
                                what="the high scores to show")
             game.screenshot(f"wayland-menu-in-work-area-{name}.png")
-            game.key(None, "Escape")
-            game.key(None, "Escape")
+            # A press beside the menu closes it (the Plasma desktop of the tests has no keyboard).
+            game.click(20 * s, 20 * s)
             wait_for(lambda: outline(game.wait_stable(), before) is None, 20,
-                     what="Escape to close the menu")
+                     what="a press beside the menu to close it")
             log(f"{name}: usable area {area}, pointer {pointer}, menu {menu}, list {submenu}")
             inside = lambda b: area[0] <= b[0] and area[1] <= b[1] and b[2] <= area[2] and b[3] <= area[3]
             check(inside(menu), f"the menu {menu} leaves the usable area {area}")
@@ -99,7 +100,8 @@ if __name__ == "__main__":
         profile = Path(folder) / (Path(harness.command_line_options().exe).stem + ".ini")
         profile.write_bytes(FULL_LIST.replace("\n", "\r\n").encode("ascii"))
         harness.command_line_options().copy.append(str(profile))
+        # The Plasma desktop of the tests runs its one output at scale 1 only.
+        scales = (1,) if wayland_desktop_name() == "plasma" else (1, 2)
         harness.main_without_game(
-            [both_levels_stay_inside(name, screen)
-             for name, screen in (("scale-1", {}), ("scale-2", {"scale": 2}))]
+            [both_levels_stay_inside(f"scale-{scale}", {"scale": scale}) for scale in scales]
         )

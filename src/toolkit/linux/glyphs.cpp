@@ -37,33 +37,30 @@ void copyCoverage(const FT_Bitmap& bitmap, Glyph& glyph) {
 
 // Windows makes a bold of a face that has none by drawing each glyph again one pixel to the
 // right: one column wider and one further on. Where the second stroke would close a gap of a
-// single pixel (the walls of 「回」 at 13 pixels, the feet of "n") a plain glyph leaves it out,
-// so that it keeps its counters. A smoothed glyph, drawn larger, is struck a column further for
-// every 24 pixels of its size, keeping the weight of its stems; its gaps are wider than that.
+// single pixel (the walls of 「回」 at 13 pixels, the feet of "n") it is left out, so that the
+// glyph keeps its counters. A smoothed glyph, drawn larger, is struck so again for every 13
+// pixels of its size, the weight of the bold at 13 pixels; a gap there is one between pixels
+// that are at least half covered.
+constexpr std::uint8_t kInk = 128;  // a pixel at least half covered
+
 int overstrike(Glyph& glyph, bool plain, int pixelSize) {
-  const int strikes = plain ? 1 : std::max(1, (pixelSize + 12) / 24);
-  if (glyph.width == 0) return strikes;
-  const int width = glyph.width + strikes;
-  std::vector<std::uint8_t> struck(static_cast<std::size_t>(width) * glyph.rows);
-  for (int row = 0; row < glyph.rows; ++row) {
-    const std::uint8_t* source =
-        glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
-    const auto at = [&](int col) -> std::uint8_t {
-      return col >= 0 && col < glyph.width ? source[col] : 0;
-    };
-    std::uint8_t* target = struck.data() + static_cast<std::size_t>(row) * width;
-    for (int col = 0; col < width; ++col) {
-      std::uint8_t ink = at(col);
-      if (plain && at(col + 1) != 0) {
-        target[col] = ink;
-        continue;
-      }
-      for (int back = 1; back <= strikes; ++back) ink = std::max(ink, at(col - back));
-      target[col] = ink;
+  const int strikes = plain ? 1 : std::max(1, (pixelSize + 6) / 13);
+  for (int strike = 0; strike < strikes && glyph.width > 0; ++strike) {
+    const int width = glyph.width + 1;
+    std::vector<std::uint8_t> struck(static_cast<std::size_t>(width) * glyph.rows);
+    for (int row = 0; row < glyph.rows; ++row) {
+      const std::uint8_t* source =
+          glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
+      const auto at = [&](int col) -> std::uint8_t {
+        return col >= 0 && col < glyph.width ? source[col] : 0;
+      };
+      std::uint8_t* target = struck.data() + static_cast<std::size_t>(row) * width;
+      for (int col = 0; col < width; ++col)
+        target[col] = at(col + 1) >= kInk ? at(col) : std::max(at(col), at(col - 1));
     }
+    glyph.width = width;
+    glyph.coverage = std::move(struck);
   }
-  glyph.width = width;
-  glyph.coverage = std::move(struck);
   return strikes;
 }
 
