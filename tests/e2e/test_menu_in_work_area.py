@@ -104,11 +104,14 @@ def both_levels_stay_inside(name, screen):
     return (f"both levels stay inside the work area ({name})", case)
 
 
-if __name__ == "__main__":
+def main_with_full_list(cases):
+    """Runs cases that start games of their own, each with FULL_LIST beside the program."""
     with tempfile.TemporaryDirectory(prefix="pktn-menu-") as folder:
         profile = Path(folder) / (Path(harness.command_line_options().exe).stem + ".ini")
         profile.write_bytes(FULL_LIST.replace("\n", "\r\n").encode("ascii"))
         harness.command_line_options().copy.append(str(profile))
-        harness.main_without_game(
-            [both_levels_stay_inside(name, screen) for name, screen in SETTINGS]
-        )
+        harness.main_without_game(cases)
+
+
+if __name__ == "__main__":
+    main_with_full_list([both_levels_stay_inside(name, screen) for name, screen in SETTINGS])

@@ -5,20 +5,17 @@ where the right has no room, slid up to end on the panel's edge where it would r
 panel. At scale 1, and at scale 2, where the output is 512 of the game's pixels wide and the
 bubble stands near its right edge (on sway: the Plasma desktop of the tests has scale 1 only)."""
 
-import tempfile
-from pathlib import Path
-
 import harness
 from harness import check, log, wait_for
 from kwin_display import wayland_desktop_name
-from test_menu_in_work_area import FULL_LIST
+from menus import LABEL1_POINT
+from test_menu_in_work_area import inside, main_with_full_list
 from wayland_display import SCREEN
 from wayland_screen import BOARD_ROWS, box
 
 EDGE = (0x80, 0x80, 0x80)  # the menu's outline
 # How far a submenu may overlap its menu's edge, in the program's pixels.
 OVERLAP = 4
-LABEL1_POINT = (20, 12)  # on the bubble's text, as the X11 tests press it
 
 
 def outline(shot, before, beside=None):
@@ -69,9 +66,8 @@ def both_levels_stay_inside(name, screen):
             wait_for(lambda: outline(game.wait_stable(), before) is None, 20,
                      what="a press beside the menu to close it")
             log(f"{name}: usable area {area}, pointer {pointer}, menu {menu}, list {submenu}")
-            inside = lambda b: area[0] <= b[0] and area[1] <= b[1] and b[2] <= area[2] and b[3] <= area[3]
-            check(inside(menu), f"the menu {menu} leaves the usable area {area}")
-            check(inside(submenu), f"the high scores {submenu} leave the usable area {area}")
+            check(inside(menu, area), f"the menu {menu} leaves the usable area {area}")
+            check(inside(submenu, area), f"the high scores {submenu} leave the usable area {area}")
 
             room_below = pointer[1] + (menu[3] - menu[1]) <= area[3]
             check(
@@ -96,12 +92,8 @@ def both_levels_stay_inside(name, screen):
 
 
 if __name__ == "__main__":
-    with tempfile.TemporaryDirectory(prefix="pktn-menu-") as folder:
-        profile = Path(folder) / (Path(harness.command_line_options().exe).stem + ".ini")
-        profile.write_bytes(FULL_LIST.replace("\n", "\r\n").encode("ascii"))
-        harness.command_line_options().copy.append(str(profile))
-        # The Plasma desktop of the tests runs its one output at scale 1 only.
-        scales = (1,) if wayland_desktop_name() == "plasma" else (1, 2)
-        harness.main_without_game(
-            [both_levels_stay_inside(f"scale-{scale}", {"scale": scale}) for scale in scales]
-        )
+    # The Plasma desktop of the tests runs its one output at scale 1 only.
+    scales = (1,) if wayland_desktop_name() == "plasma" else (1, 2)
+    main_with_full_list(
+        [both_levels_stay_inside(f"scale-{scale}", {"scale": scale}) for scale in scales]
+    )

@@ -57,9 +57,15 @@ def menu_opens_at_the_pointer_and_its_submenu_on_right(game):
     )
     keys(game, "Down", "Right")
     submenu = [w for w in menu_windows(game, 2) if w.id != menu.id][0]
+    # Beside the menu, slid up where it would reach into the panel.
+    work_bottom = game.workarea[1] + game.workarea[3]
     check(
-        submenu.x >= menu.right - 4 and menu.y <= submenu.y < menu.bottom,
+        submenu.x >= menu.right - 4 and submenu.y < menu.bottom and menu.y < submenu.bottom,
         f"the high-score submenu {submenu} did not open beside the menu {menu}",
+    )
+    check(
+        submenu.bottom <= work_bottom,
+        f"the high-score submenu {submenu} reaches below the work area's bottom {work_bottom}",
     )
     game.screenshot("x11-menu.png")
     keys(game, "Escape")

@@ -35,14 +35,14 @@ void copyCoverage(const FT_Bitmap& bitmap, Glyph& glyph) {
   }
 }
 
+constexpr std::uint8_t kInk = 128;  // a pixel at least half covered
+
 // Windows makes a bold of a face that has none by drawing each glyph again one pixel to the
 // right: one column wider and one further on. Where the second stroke would close a gap of a
 // single pixel (the walls of 「回」 at 13 pixels, the feet of "n") it is left out, so that the
 // glyph keeps its counters. A smoothed glyph, drawn larger, is struck so again for every 13
 // pixels of its size, the weight of the bold at 13 pixels; a gap there is one between pixels
 // that are at least half covered.
-constexpr std::uint8_t kInk = 128;  // a pixel at least half covered
-
 int overstrike(Glyph& glyph, bool plain, int pixelSize) {
   const int strikes = plain ? 1 : std::max(1, (pixelSize + 6) / 13);
   for (int strike = 0; strike < strikes && glyph.width > 0; ++strike) {
