@@ -42,6 +42,7 @@ void FrmBaseForm::pStop() {
   WalkFrame = 4;
   SetRGNPicture(4, *this, true);
   move(left(), GetGroundY() - height());
+  noteJumperGround();
   Points = 100;
   Mode = "walk";
   Timer1.setInterval(100);

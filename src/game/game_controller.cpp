@@ -36,8 +36,12 @@ void FrmBaseForm::placeRunUpBoard() {
 void FrmBaseForm::placeLandingBoard() {
   const std::int32_t r = drawBoardOffset();
   SetRGNPicture(1, *frmPow, true);
-  frmPow->move(PixelToTwipX(150 + r + 30), GetGroundY() - frmPow->height() + PixelToTwipY(2));
+  standLandingBoard(PixelToTwipX(150 + r + 30));
   frmPow->show();
+}
+
+void FrmBaseForm::standLandingBoard(std::int32_t left) {
+  frmPow->move(left, GetGroundY() - frmPow->height() + PixelToTwipY(2));
 }
 
 void FrmBaseForm::placeBubble() {
@@ -49,9 +53,34 @@ void FrmBaseForm::moveByPixels(std::int32_t right, std::int32_t down) {
   move(PixelToTwipX(TwipToPixelX(left()) + right), PixelToTwipY(TwipToPixelY(top()) + down));
 }
 
+void FrmBaseForm::noteJumperGround() {
+  jumperGround_ = TwipToPixelY(GetGroundY());
+}
+
+void FrmBaseForm::standOnGround() {
+  groundChanged_ = false;
+  placeRunUpBoard();
+  standLandingBoard(frmPow->left());
+  placeBubble();
+  const std::int32_t ground = TwipToPixelY(GetGroundY());
+  moveByPixels(0, ground - jumperGround_);
+  jumperGround_ = ground;
+}
+
+void FrmBaseForm::screenChanged() {
+  if (Mode == "wait0" || Mode == "waits")
+    standOnGround();
+  else
+    groundChanged_ = true;
+}
+
 void FrmBaseForm::Form_Load() {
   tk::randomize();
+  tk::onScreenChange([] {
+    if (FrmBase.isLoaded()) FrmBase->screenChanged();
+  });
   hide();
+  noteJumperGround();
   SetRGNPicture(0, *FrmDisp, true);
   placeRunUpBoard();
   FrmDisp->show();
@@ -95,6 +124,7 @@ void FrmBaseForm::Timer1_Timer() {
   } else if (mode == "allend") {
     pAllend();
   }
+  if (Mode == "wait0" && groundChanged_) standOnGround();
   // Idle in "wait0" the game sleeps: nothing is drawn there and only a press moves it on, and
   // the mouse handler starts the timer again itself.
   if (Mode != "wait0") Timer1.setEnabled(true);

@@ -13,12 +13,14 @@
 void FrmBaseForm::pWait1() {
   SetRGNPicture(2, *this, true);
   move(PixelToTwipX(100), GetGroundY());
+  noteJumperGround();
   show();
   // A panel may have started, moved or grown since the last attempt: every window stands on
   // the ground line as it is now.
   placeRunUpBoard();
   placeLandingBoard();
   placeBubble();
+  groundChanged_ = false;
   Mode = "waits";
 }
 
@@ -55,6 +57,7 @@ void FrmBaseForm::pKumi() {
   tk::doEvents();
   if (TwipToPixelY(GetGroundY()) - TwipToPixelY(height()) < TwipToPixelY(top()) && Speed >= 0) {
     move(left(), GetGroundY() - height());
+    noteJumperGround();
     SetRGNPicture(3, *this, true);
     Speed = 2;
     Mode = "play";

@@ -2,6 +2,7 @@
 // ending the process, the executable's place, random numbers and the local date and time.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tk {
@@ -9,6 +10,11 @@ namespace tk {
 // Twips per pixel of the primary screen: 1440 / logical dots per inch.
 float twipsPerPixelX();
 float twipsPerPixelY();
+
+// The screen, a monitor or the work area changed: `handler` runs from the message loop (or a
+// DoEvents) once the desktop has said so, when the twips-per-pixel factors and the work area
+// already answer for the new screen.
+void onScreenChange(std::function<void()> handler);
 
 // Handles the window messages that are waiting, then returns.
 void doEvents();

@@ -113,6 +113,18 @@ TEST(DesktopLayout, TheStandingAreaIsTheMonitorLessItsPanels) {
       {"no panel: the work area", right, {}, RECT{0, 0, 2304, 990}, {1024, 0, 2304, 990}},
       {"no panel: a work area taller than the screen", right, {}, RECT{0, 0, 2304, 1254}, right},
       {"no panel: a work area off the monitor", right, {}, RECT{0, 0, 1000, 1000}, right},
+      // Left over from a wider screen of other rows: it runs past this screen's right edge,
+      // and its bottom would hold the game 32 rows above the monitor's.
+      {"no panel: a work area left over from a wider screen",
+       right,
+       {},
+       RECT{0, 0, 2560, 992},
+       right},
+      {"no panel: a work area left over from a screen further left",
+       right,
+       {},
+       RECT{-1024, 0, 2304, 992},
+       right},
       {"nothing known", right, {}, std::nullopt, right},
   };
   for (const StandingCase& c : cases)

@@ -71,6 +71,23 @@ void GameTest::tickUntilMode(const std::string& mode, int maxTicks) {
   ASSERT_EQ(Mode, mode);
 }
 
+void GameTest::expectStandingOn(int ground, bool jumperWaits, const std::string& when) {
+  const auto runUp = *hl::window("FrmDisp");
+  const auto landing = *hl::window("frmPow");
+  const auto bubble = *hl::window("FrmMbox");
+  EXPECT_EQ(runUp.x, 0) << when;
+  EXPECT_EQ(runUp.y + runUp.height, ground + 2) << when;
+  EXPECT_EQ(landing.y + landing.height, ground + 2) << when;
+  EXPECT_EQ(bubble.x + bubble.width, 450) << when;
+  EXPECT_EQ(bubble.y + bubble.height, ground - 48) << when;
+  if (jumperWaits) {
+    const auto jumper = *hl::window("FrmBase");
+    EXPECT_TRUE(jumper.visible) << when;
+    EXPECT_EQ(jumper.x, 100) << when;
+    EXPECT_EQ(jumper.y, ground) << when;
+  }
+}
+
 void GameTest::pressText(tk::MouseButton button) {
   hl::pressControl(FrmMbox->Label1, button);
 }

@@ -43,6 +43,11 @@ class GameTest : public ::testing::Test {
   // Plays an attempt from "wait0" up to the click that stops the gauge at n pixels.
   void launchWithGauge(int n);
 
+  // Where the rules stand each window on a ground line at y (pixels): the boards 2 pixels into
+  // the panel, the bubble's right edge at 450 and its bottom 48 pixels above the line, the
+  // waiting jumper's top on it.
+  static void expectStandingOn(int ground, bool jumperWaits, const std::string& when);
+
   // Twips in whole pixels of the screen the test set up (15 twips per pixel unless it chose
   // another dpi), and the ground line there.
   static int px(int twips) {

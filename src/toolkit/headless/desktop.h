@@ -30,6 +30,10 @@ void reset(const ScreenSetup& screen = {});
 const ScreenSetup& screen();
 // A panel that starts, moves or grows while the program runs: only the work area changes.
 void setWorkArea(const RECT& workArea);
+// The screen changes while the program runs (a monitor's new mode, a monitor gone, another
+// primary one): its size and work area; the dots per inch and the caption stay. Like the work
+// area's change, the program is told at the next dispatch of its loop or of a DoEvents.
+void changeScreen(int width, int height, const RECT& workArea);
 
 // ---- running the program ----
 

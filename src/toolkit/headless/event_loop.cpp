@@ -9,6 +9,7 @@
 #include "toolkit/backend.h"
 #include "toolkit/forms_internal.h"
 #include "toolkit/headless/desktop.h"
+#include "toolkit/screen_change.h"
 #include "toolkit/timer.h"
 
 namespace hl::detail {
@@ -169,6 +170,15 @@ bool callProgram(const std::function<void()>& body) {
 
 bool runLoop(std::int64_t end, const std::function<bool()>& until) {
   while (loop().openMenus == 0) {
+    if (tk::detail::screenChangePending()) {
+      {
+        ProgramFrame frame;
+        tk::detail::deliverScreenChange();
+      }
+      if (ProgramFrame::outermost()) tk::detail::collectGarbage();
+      if (until && until()) return true;
+      continue;
+    }
     const Next next = earliest(end);
     if (next.kind == Next::Kind::Nothing) break;
     dispatch(next);
@@ -256,6 +266,7 @@ void doEvents() {
   using namespace hl::detail;
   if (loop().openMenus > 0 || loop().ended) return;
   ProgramFrame frame;
+  tk::detail::deliverScreenChange();
   // What is waiting now is handled once; what its handlers cause waits for the next call.
   struct Waiting {
     std::int64_t time;

@@ -6,6 +6,7 @@
 #include "toolkit/headless/event_loop.h"
 #include "toolkit/headless/window_table.h"
 #include "toolkit/headless/world.h"
+#include "toolkit/screen_change.h"
 #include "toolkit/standins/region_handles.h"
 
 void hl::reset(const ScreenSetup& screen) {
@@ -21,5 +22,6 @@ void hl::reset(const ScreenSetup& screen) {
   detail::resetMessageBoxes();
   detail::resetRandom();
   detail::setScreen(screen);
+  tk::detail::resetScreenChange();
   detail::resetWorld();
 }

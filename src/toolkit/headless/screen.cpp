@@ -3,6 +3,7 @@
 #include "toolkit/app.h"
 #include "toolkit/headless/desktop.h"
 #include "toolkit/headless/desktop_parts.h"
+#include "toolkit/screen_change.h"
 #include "toolkit/standins/system_metrics.h"
 
 namespace {
@@ -22,6 +23,13 @@ const ScreenSetup& screen() {
 
 void setWorkArea(const RECT& workArea) {
   current().workArea = workArea;
+  tk::detail::screenChanged();
+}
+
+void changeScreen(int width, int height, const RECT& workArea) {
+  current().width = width;
+  current().height = height;
+  setWorkArea(workArea);
 }
 
 void detail::setScreen(const ScreenSetup& screen) {

@@ -9,9 +9,11 @@
 #include "toolkit/forms_internal.h"
 #include "toolkit/linux/session_signals.h"
 #include "toolkit/linux/timers.h"
+#include "toolkit/screen_change.h"
 #include "toolkit/tick_trace.h"
 #include "toolkit/wayland/connection.h"
 #include "toolkit/wayland/input.h"
+#include "toolkit/wayland/screen.h"
 #include "toolkit/wayland/window.h"
 
 namespace tk::wayland {
@@ -26,6 +28,12 @@ namespace {
 
 void dispatchArrived() {
   if (wl_display_dispatch_pending(display()) < 0) compositorGone();
+  // Outside any dispatch: the area is watched again, and the game asks it, with round trips.
+  if (detail::screenChangePending()) {
+    followGameOutput();
+    reopenClosedWindows();
+    detail::deliverScreenChange();
+  }
 }
 
 // Reads what the socket holds, waiting at most `timeout` (null: as long as it takes) beside the

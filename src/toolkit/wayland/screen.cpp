@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "toolkit/screen_change.h"
 #include "toolkit/wayland/buffers.h"
 #include "toolkit/wayland/connection.h"
 #include "toolkit/wayland/window.h"
@@ -18,6 +19,7 @@ struct Watcher {
   int width = 0, height = 0;    // as last configured
   int scale = 1;                // the game output's scale at that configure
   bool configured = false;
+  bool closed = false;  // by the compositor: its output went
   BufferSet buffers;
 } watcher;
 
@@ -30,12 +32,15 @@ void onConfigure(void*, zwlr_layer_surface_v1* layer, std::uint32_t serial, std:
   // The compositor configures every layer surface again whenever one of them moves; the game's
   // surfaces are committed again only when the usable area or the scale is new.
   const bool changed = w != watcher.width || h != watcher.height || gameScale() != watcher.scale;
+  const bool resized = w != watcher.width || h != watcher.height;
   // A new layer area until the usable area is read again: the usable area is within it.
-  if (w != watcher.width || h != watcher.height) usable = {};
+  if (resized) usable = {};
   watcher.width = w;
   watcher.height = h;
   watcher.scale = gameScale();
   if (watcher.configured && changed) repaintAllWindows();
+  // A mode of the output, or a panel's zone: the game stands its windows on the new line.
+  if (watcher.configured && resized) detail::screenChanged();
   if (!watcher.configured) {
     watcher.configured = true;
     // Mapped with one transparent pixel, so that the compositor keeps telling it the area and
@@ -47,7 +52,10 @@ void onConfigure(void*, zwlr_layer_surface_v1* layer, std::uint32_t serial, std:
   }
   wl_surface_commit(watcher.surface);
 }
-void onClosed(void*, zwlr_layer_surface_v1*) {}
+void onClosed(void*, zwlr_layer_surface_v1*) {
+  watcher.closed = true;
+  detail::screenChanged();
+}
 const zwlr_layer_surface_v1_listener kListener{onConfigure, onClosed};
 
 // The area the compositor keeps popups in, asked with a popup of the watcher as large as the
@@ -160,6 +168,12 @@ bool watchWorkArea() {
   if (watcher.output != nullptr || globals().outputs.empty()) return true;
   // The compositor did not say where it put the surface: the game plays on the first output.
   return watchOn(globals().outputs.front().output);
+}
+
+bool followGameOutput() {
+  if (connectionLost() || (!watcher.closed && gameOutput() != nullptr)) return false;
+  watchWorkArea();
+  return true;
 }
 
 wl_output* gameOutput() {

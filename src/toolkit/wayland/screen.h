@@ -26,6 +26,10 @@ RECT workArea();
 // The usable area, asked of the compositor afresh (a round trip) unless it was in the last
 // second.
 RECT readWorkArea();
+// Where the game's output has gone (the compositor closed the watching surface, or the output
+// left), the area is watched again on the output the compositor then chooses, the game's new
+// output. Whether it had to be.
+bool followGameOutput();
 // The output the game plays on (null before the area is watched, or once it has gone), and
 // its whole-number scale.
 wl_output* gameOutput();

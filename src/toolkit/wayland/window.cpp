@@ -8,6 +8,7 @@
 #include "toolkit/linux/form_input.h"
 #include "toolkit/linux/form_pixels.h"
 #include "toolkit/linux/modal.h"
+#include "toolkit/screen_change.h"
 #include "toolkit/standins/colours.h"
 #include "toolkit/standins/pixel_pictures.h"
 #include "toolkit/standins/region_handles.h"
@@ -110,13 +111,17 @@ void FormWindow::onLayerConfigure(void* data, zwlr_layer_surface_v1* layer, std:
 }
 
 void FormWindow::onLayerClosed(void* data, zwlr_layer_surface_v1*) {
-  // The compositor took the surface away (its output went): shown again on the next commit.
+  // The compositor took the surface away (its output went): shown again once the game knows
+  // its new output, on that one.
   auto* self = static_cast<FormWindow*>(data);
   self->destroySurface();
-  if (self->visible_) {
-    self->createSurface();
-    self->markDirty();
-  }
+  if (self->visible_) detail::screenChanged();
+}
+
+void FormWindow::reopen() {
+  if (!visible_ || surface_ != nullptr) return;
+  createSurface();
+  markDirty();
 }
 
 void FormWindow::onDialogConfigured(void* data) {
@@ -263,6 +268,10 @@ void FormWindow::handle(const InputEvent& event) {
 
 void repaintAllWindows() {
   for (FormWindow* w : allWindows()) w->invalidate();
+}
+
+void reopenClosedWindows() {
+  for (FormWindow* w : allWindows()) w->reopen();
 }
 
 void paintPendingWindows() {

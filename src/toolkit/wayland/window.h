@@ -43,6 +43,8 @@ class FormWindow final : public backend::NativeWindow {
   Form& form() const { return form_; }
   wl_surface* surface() const { return surface_; }
   bool framed() const;
+  // Shown again, on the game's output as it is now, after the compositor closed its surface.
+  void reopen();
   // Commits what changed: the picture, the place, the region.
   void paintPending();
   // An input event for this window. A handler of the program may unload the form and destroy
@@ -87,6 +89,8 @@ void paintPendingWindows();
 // Every window is painted and placed again before the next wait: the usable area or the
 // output's scale changed.
 void repaintAllWindows();
+// The shown windows whose surfaces the compositor closed, made again on the game's output.
+void reopenClosedWindows();
 // The region calls' view of the windows.
 HRGN* heldRegion(HWND window);
 std::optional<standin::RectSet>* clipOf(HDC dc);

@@ -6,6 +6,7 @@
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
 #include "toolkit/forms_internal.h"
+#include "toolkit/screen_change.h"
 #include "toolkit/win32/timer_service.h"
 #include "toolkit/win32/window.h"
 
@@ -53,6 +54,7 @@ void doEvents() {
     }
     win32::dispatch(message);
   }
+  detail::deliverScreenChange();
 }
 
 int runMessageLoop() {
@@ -64,6 +66,7 @@ int runMessageLoop() {
     if (!win32::nextMessageOrTick(message)) continue;
     if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
     win32::dispatch(message);
+    detail::deliverScreenChange();
   }
 }
 

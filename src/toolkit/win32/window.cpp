@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/forms.h"
+#include "toolkit/screen_change.h"
 #include "toolkit/win32/colour.h"
 #include "toolkit/win32/control_painter.h"
 #include "toolkit/win32/message_pump.h"
@@ -388,6 +389,12 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       unload(form_, 0);
       wakeMessageLoop();
       return 0;
+    case WM_DISPLAYCHANGE:
+      screenChanged();
+      return 0;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA) screenChanged();
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
@@ -405,6 +412,13 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcW(hwnd_, message, wParam, lParam);
   }
+}
+
+void Window::screenChanged() {
+  // Every top-level window of the program hears of the change: the game hears once, from the
+  // loop, which wakes for it also when the news came as a message sent from another thread.
+  tk::detail::screenChanged();
+  wakeMessageLoop();
 }
 
 void applyPendingWindowChanges() {

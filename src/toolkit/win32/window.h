@@ -43,6 +43,8 @@ class Window final : public backend::NativeWindow {
   void applyPendingChanges();
 
  private:
+  // The screen, a monitor or the work area changed (WM_DISPLAYCHANGE, SPI_SETWORKAREA).
+  static void screenChanged();
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void paint();

@@ -10,6 +10,7 @@
 #include "toolkit/forms_internal.h"
 #include "toolkit/linux/session_signals.h"
 #include "toolkit/linux/timers.h"
+#include "toolkit/screen_change.h"
 #include "toolkit/tick_trace.h"
 #include "toolkit/x11/desktop.h"
 #include "toolkit/x11/screen.h"
@@ -30,7 +31,10 @@ bool nextEvent(XEvent& event, bool runTicks) {
     paintPendingWindows();
     if (XPending(d) > 0) {  // flushes the requests waiting in the buffer
       XNextEvent(d, &event);
-      if (takeDesktopEvent(event)) continue;
+      if (takeDesktopEvent(event)) {
+        detail::deliverScreenChange();
+        continue;
+      }
       return true;
     }
     flushTimerTrace();
@@ -58,7 +62,10 @@ bool nextEvent(XEvent& event, bool runTicks) {
 }
 
 void dispatchEvent(const XEvent& event) {
-  if (takeDesktopEvent(event)) return;
+  if (takeDesktopEvent(event)) {
+    detail::deliverScreenChange();
+    return;
+  }
   if (FormWindow* window = windowOf(event.xany.window)) window->handle(event);
 }
 

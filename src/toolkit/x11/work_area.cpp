@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "toolkit/screen_change.h"
 #include "toolkit/x11/screen.h"
 #include "toolkit/x11/window.h"
 
@@ -56,7 +57,9 @@ void watchDesktop() {
   if (watching) return;
   watching = true;
   Connection& c = connection();
-  XSelectInput(c.display, c.root, PropertyChangeMask);
+  // StructureNotifyMask: the root window's ConfigureNotify, a new size of the screen also
+  // where RandR is missing.
+  XSelectInput(c.display, c.root, PropertyChangeMask | StructureNotifyMask);
   int errors = 0;
   if (XRRQueryExtension(c.display, &randrEvents, &errors))
     XRRSelectInput(c.display, c.root, RRScreenChangeNotifyMask);
@@ -207,14 +210,19 @@ bool takeDesktopEvent(const XEvent& event) {
   Connection& c = connection();
   if (event.type == PropertyNotify && event.xproperty.window == c.root) {
     if (event.xproperty.atom == c.atoms.netWorkArea ||
-        event.xproperty.atom == c.atoms.netCurrentDesktop)
+        event.xproperty.atom == c.atoms.netCurrentDesktop) {
       known().reset();
+      detail::screenChanged();
+    }
     return true;
   }
-  if (randrEvents >= 0 && event.type == randrEvents + RRScreenChangeNotify) {
+  const bool rootResized = event.type == ConfigureNotify && event.xconfigure.window == c.root;
+  if (rootResized || (randrEvents >= 0 && event.type == randrEvents + RRScreenChangeNotify)) {
+    // Xlib's own idea of the screen's size follows either event only through this call.
     XEvent copy = event;
     XRRUpdateConfiguration(&copy);
     known().reset();
+    detail::screenChanged();
     return true;
   }
   return false;
