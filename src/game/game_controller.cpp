@@ -57,21 +57,13 @@ void FrmBaseForm::noteJumperGround() {
   jumperGround_ = TwipToPixelY(GetGroundY());
 }
 
-void FrmBaseForm::standOnGround() {
-  groundChanged_ = false;
+void FrmBaseForm::screenChanged() {
   placeRunUpBoard();
   standLandingBoard(frmPow->left());
   placeBubble();
   const std::int32_t ground = TwipToPixelY(GetGroundY());
   moveByPixels(0, ground - jumperGround_);
   jumperGround_ = ground;
-}
-
-void FrmBaseForm::screenChanged() {
-  if (Mode == "wait0" || Mode == "waits")
-    standOnGround();
-  else
-    groundChanged_ = true;
 }
 
 void FrmBaseForm::Form_Load() {
@@ -124,7 +116,6 @@ void FrmBaseForm::Timer1_Timer() {
   } else if (mode == "allend") {
     pAllend();
   }
-  if (Mode == "wait0" && groundChanged_) standOnGround();
   // Idle in "wait0" the game sleeps: nothing is drawn there and only a press moves it on, and
   // the mouse handler starts the timer again itself.
   if (Mode != "wait0") Timer1.setEnabled(true);

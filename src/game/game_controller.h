@@ -18,9 +18,9 @@ class FrmBaseForm : public GameWindow {
   tk::Timer Timer1{*this, 10, false};
   void Timer1_Timer();
 
-  // The screen, a monitor or the work area changed. While the game waits (between attempts or
-  // on the gauge) every window stands at once on the ground line as it is now, as an attempt's
-  // start places them; an attempt in flight plays out, and its windows follow once it is over.
+  // The screen, a monitor or the work area changed: every window stands at once on the ground
+  // line as it is now, as an attempt's start places them. An attempt in flight goes on on the
+  // new line as it would have on the old one, the jumper as far above or below it.
   void screenChanged();
 
   // The launch, from the click to the landing.
@@ -55,18 +55,13 @@ class FrmBaseForm : public GameWindow {
   void placeLandingBoard();
   void placeBubble();
   void standLandingBoard(std::int32_t left);
-  // Every window onto the ground line as it is now: the boards and the bubble as at start-up
-  // (the landing board where it is), the jumper as far from the line as it stood from the last.
-  void standOnGround();
-  // The jumper is placed against the ground line as it is now.
+  // The jumper was placed against the ground line as it is now.
   void noteJumperGround();
   // The jumper moved by whole pixels from where it stands.
   void moveByPixels(std::int32_t right, std::int32_t down);
 
-  // The ground line (pixels) that the jumper's place was last set against, and whether the
-  // screen changed during an attempt.
+  // The ground line (pixels) that the jumper's place was last set against.
   std::int32_t jumperGround_ = 0;
-  bool groundChanged_ = false;
 };
 
 extern tk::FormRef<FrmBaseForm> FrmBase;

@@ -20,7 +20,6 @@ void FrmBaseForm::pWait1() {
   placeRunUpBoard();
   placeLandingBoard();
   placeBubble();
-  groundChanged_ = false;
   Mode = "waits";
 }
 

@@ -18,17 +18,18 @@ def given_ground(game):
     return game.ground_y if wines is None else wines
 
 
-def standing_on(game, ground):
-    """The boards and the bubble where the rules stand them on a ground line at y, or None."""
+def standing_on(game, ground, left=0):
+    """The boards and the bubble where the rules stand them on a ground line at y, counted from
+    a monitor's left edge at x=left, or None."""
     runup, landing, bubble = (game.find_windows(name) for name in ("FrmDisp", "frmPow", "FrmMbox"))
     if not (len(runup) == len(landing) == len(bubble) == 1):
         return None
     runup, landing, bubble = runup[0], landing[0], bubble[0]
     placed = (
-        (runup.x, runup.bottom) == (0, ground + 2)
+        (runup.x, runup.bottom) == (left, ground + 2)
         and landing.bottom == ground + 2
-        and 180 <= landing.x <= 299
-        and (bubble.right, bubble.bottom) == (450, ground - 48)
+        and left + 180 <= landing.x <= left + 299
+        and (bubble.right, bubble.bottom) == (left + 450, ground - 48)
     )
     return (runup, landing, bubble) if placed else None
 

@@ -300,11 +300,44 @@ class Display:
                 return window
         return None
 
+    def change_monitors(self, monitors):
+        """Replaces RandR's monitors while programs run, as a player who unplugs a monitor or
+        gives one another mode (this Xvfb cannot change the screen's own size: its one output
+        keeps its one mode). IceWM's taskbar stays where IceWM keeps it. Returns once the X
+        server lists the new monitors."""
+        # A monitor of the same name is not replaced in place: all go first.
+        for old in self.layout.monitors:
+            run(["xrandr", "--delmonitor", old.name], env=self.env)
+        for monitor in monitors:
+            run(["xrandr", *monitor.setmonitor_args()], env=self.env)
+        wanted = sorted(monitors, key=lambda m: m.name)
+        wait_for(lambda: self.monitors() == wanted, what=f"the monitors {wanted}")
+        self.layout = Layout(self.size, tuple(monitors))
+        self.primary = self.layout.primary
+        log(f"monitors now {wanted}, IceWM's taskbar on the primary one: {self.find_taskbar()}")
+
+    def find_taskbar(self):
+        """IceWM's taskbar where it is now, if it stands along the whole of the primary monitor's
+        bottom edge (after a change of the monitors IceWM may stretch it across the screen)."""
+        primary = self.primary
+        self.taskbar = next(
+            (
+                w for w in self.tree()
+                if w.wm_class == '"icewm" "TaskBar"' and w.bottom == primary.bottom
+                and w.x <= primary.x and primary.right <= w.right
+            ),
+            None,
+        )
+        return self.taskbar
+
     @property
     def ground_y(self):
-        """The taskbar's top edge, or with the taskbar at the top, the primary monitor's bottom."""
+        """The taskbar's top edge, or with the taskbar at the top or on another monitor, the
+        primary monitor's bottom."""
         if self.layout.monitors:
-            return self.primary.bottom if self.taskbar_at_top else self.taskbar.y
+            if self.taskbar_at_top or self.taskbar is None:
+                return self.primary.bottom
+            return self.taskbar.y
         x, y, w, h = self.workarea
         return y + h
 

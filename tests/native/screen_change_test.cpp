@@ -1,6 +1,6 @@
-// A screen that changes while the game runs (a monitor's new mode, a monitor gone): waiting,
-// the game stands every window on the new ground line at once; an attempt in flight plays out
-// and the game follows once it is over; the next attempt plays on the new line.
+// A screen that changes while the game runs (a monitor's new mode, a monitor gone): the game
+// stands every window on the new ground line at once, waiting or in an attempt, which goes on
+// there as it would have on the old line; the next attempt plays on the new line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,7 +40,25 @@ void ExpectOnTheScreen(const std::string& name, int width, int ground, const std
       << " wide with its ground line at " << ground << " " << when;
 }
 
-TEST_F(ScreenChangeTest, TheWaitingGameStandsOnTheNewGroundLineAtOnce) {
+// An attempt's end, against the ground line it ended on.
+struct End {
+  int points, left, belowGround;
+  bool operator==(const End&) const = default;
+};
+
+TEST_F(ScreenChangeTest, TheGameStandsOnTheNewGroundLineAtOnce) {
+  const auto AttemptEnd = [](int ground) {
+    return End{FrmBase->Points, jumperLeft(), jumperBottom() - ground};
+  };
+  // The attempt every row plays, on a screen that does not change: a 20-pixel gauge with the
+  // landing board at its rightmost place.
+  startGame(60);
+  nextBoardOffset(119);
+  launchWithGauge(20);
+  tickUntilMode("wait0");
+  ASSERT_FALSE(HasFatalFailure());
+  const End unchanged = AttemptEnd(kGround);
+
   for (const ScreenChange& change : kChanges) {
     SCOPED_TRACE(change.what);
     resetDesktop();
@@ -53,6 +71,7 @@ TEST_F(ScreenChangeTest, TheWaitingGameStandsOnTheNewGroundLineAtOnce) {
     if (change.when == When::BetweenAttempts || change.when == When::OnTheGauge)
       tickUntilMode("wait0");
     if (change.when == When::OnTheGauge) {
+      nextBoardOffset(119);
       pressText();
       tickUntilMode("waits");
       for (int i = 0; i < 7; ++i) tick();
@@ -63,30 +82,32 @@ TEST_F(ScreenChangeTest, TheWaitingGameStandsOnTheNewGroundLineAtOnce) {
     ASSERT_FALSE(HasFatalFailure());
     const std::string mode = Mode;
     const int gauge = gaugePixels(), landingLeft = hl::window("frmPow")->x;
-    const int sunk = jumperBottom() - kGround;
+    const int jumperLeftBefore = jumperLeft(), aboveGround = kGround - jumperBottom();
 
     hl::changeScreen(change.width, change.height, change.workArea);
     hl::advance(0);
     const int ground = change.workArea.bottom;
     EXPECT_EQ(Mode, mode) << "the change moved the game on";
-    if (change.when == When::MidHop || change.when == When::MidSlide) {
-      // The attempt plays out where it began.
-      expectStandingOn(kGround, false, "in flight, after the change");
-      tickUntilMode("wait0");
-      ASSERT_FALSE(HasFatalFailure());
-      expectStandingOn(ground, false, "at the end of the attempt in flight");
-    } else {
-      expectStandingOn(ground, change.when == When::OnTheGauge, "at once, waiting");
-      EXPECT_EQ(gaugePixels(), gauge) << "the gauge was touched";
-      if (change.when == When::BetweenAttempts) {
-        EXPECT_EQ(jumperBottom() - ground, sunk) << "the jumper left its place against the line";
-      }
-    }
+    expectStandingOn(ground, change.when == When::OnTheGauge, "at once");
+    EXPECT_EQ(gaugePixels(), gauge) << "the gauge was touched";
     EXPECT_EQ(hl::window("frmPow")->x, landingLeft) << "the landing board moved sideways";
+    if (change.when != When::BeforeTheFirstAttempt) {
+      EXPECT_EQ(jumperLeft(), jumperLeftBefore) << "the jumper moved sideways";
+      EXPECT_EQ(ground - jumperBottom(), aboveGround)
+          << "the jumper left its place against the line";
+    }
     for (const char* name : {"FrmDisp", "frmPow", "FrmMbox"})
       ExpectOnTheScreen(name, change.width, ground, "after the change");
 
-    // The next attempt, begun with a press on the moved bubble, plays on the new line.
+    if (change.when == When::MidHop || change.when == When::MidSlide) {
+      tickUntilMode("wait0");
+      ASSERT_FALSE(HasFatalFailure());
+      EXPECT_EQ(AttemptEnd(ground), unchanged) << "the attempt in flight ended otherwise";
+      expectStandingOn(ground, false, "at the end of the attempt in flight");
+    }
+
+    // The next attempt, begun with a press on the moved bubble, plays on the new line as the
+    // same attempt does on the old one.
     if (Mode == "waits") {
       for (int i = 0; i < 200 && gaugePixels() != 20; ++i) tick();
       pressText();
@@ -98,9 +119,7 @@ TEST_F(ScreenChangeTest, TheWaitingGameStandsOnTheNewGroundLineAtOnce) {
     tickUntilMode("wait0");
     ASSERT_FALSE(HasFatalFailure());
     expectStandingOn(ground, false, "after the next attempt");
-    if (FrmBase->Points > 0) {
-      EXPECT_EQ(jumperBottom(), ground) << "the walk ended off the line";
-    }
+    EXPECT_EQ(AttemptEnd(ground), unchanged) << "the next attempt ended otherwise";
   }
 }
 
