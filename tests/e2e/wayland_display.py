@@ -297,6 +297,16 @@ class WaylandDisplay:
         self.press(button)
         self.release(button)
 
+    def move_in_range(self, x, y):
+        """To (x, y) of the probe's range (pointer_extent), which sway spreads over the outputs
+        as they are then."""
+        self._command(f"move {x} {y}")
+
+    def click_in_range(self, x, y, button=1):
+        self.move_in_range(x, y)
+        self.press(button)
+        self.release(button)
+
     def key(self, *names):
         """Presses and lets go of the keys (XKB names: Return, Escape, Down...) in turn, on the
         surface that has the keyboard, through a virtual keyboard (wtype)."""
@@ -306,12 +316,19 @@ class WaylandDisplay:
 
     def sway_tree(self):
         """sway's tree of outputs, workspaces and windows (swaymsg -t get_tree)."""
+        return self._sway_query("get_tree")
+
+    def sway_outputs(self):
+        """sway's active outputs (swaymsg -t get_outputs): names and logical rectangles."""
+        return [o for o in self._sway_query("get_outputs") if o.get("active")]
+
+    def _sway_query(self, kind):
         import json
 
         sockets = sorted(self.runtime.glob("sway-ipc.*.sock"))
         check(sockets, "sway has no IPC socket")
         out = subprocess.run(
-            self.as_user(["swaymsg", "-s", str(sockets[0]), "-t", "get_tree", "-r"]),
+            self.as_user(["swaymsg", "-s", str(sockets[0]), "-t", kind, "-r"]),
             env=self.env, check=True, timeout=60, stdin=subprocess.DEVNULL, capture_output=True,
         ).stdout
         return json.loads(out)
