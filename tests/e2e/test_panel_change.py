@@ -1,11 +1,11 @@
 """A taskbar that moves while the game runs: after an attempt the player moves IceWM's
-taskbar to the top of the screen (IceWM restarted with TaskBarAtTop=1). The next click on
-the bubble's text stands every window of the game on the ground line as it is then, as at
-start-up: both boards 2 pixels into the panel, the bubble 48 pixels above the line with its
-right edge at x=450, the jumper waiting with its top on the line; and the attempt plays to
-the end the rules give there. Wine keeps the work area it took at its start for as long as
-its server runs, so under Wine the ground line the program is given stays where it was, and
-the windows must stay together on it."""
+taskbar to the top of the screen (IceWM restarted with TaskBarAtTop=1). The native program
+follows at once, before any press; the next click on the bubble's text stands every window
+of the game on the ground line as it is then, as at start-up: both boards 2 pixels into the
+panel, the bubble 48 pixels above the line with its right edge at x=450, the jumper waiting
+with its top on the line; and the attempt plays to the end the rules give there. Wine keeps
+the work area it took at its start for as long as its server runs, so under Wine the ground
+line the program is given stays where it was, and the windows must stay together on it."""
 
 import harness
 import play
@@ -34,6 +34,17 @@ def standing_on(game, ground, left=0):
     return (runup, landing, bubble) if placed else None
 
 
+def stands(game, ground, when):
+    """Waits until the boards and the bubble stand on the ground line; returns them."""
+    try:
+        return game.wait_for(
+            lambda: standing_on(game, ground),
+            what=f"the boards and the bubble to stand on the ground line y={ground} {when}",
+        )
+    except harness.CheckFailed as failure:
+        raise harness.CheckFailed(f"{failure}; the program's windows: {game.windows()}") from None
+
+
 def the_next_attempt_stands_on_the_moved_taskbar(game):
     bubble = play.Bubble(game)
     first = play.play_attempt(game, bubble)
@@ -49,22 +60,27 @@ def the_next_attempt_stands_on_the_moved_taskbar(game):
     else:
         log(f"Wine gives the work area's bottom as {ground} (it was {before})")
 
+    if harness.native_program():
+        # The idle game follows the taskbar at once, before any press.
+        stands(game, ground, "before the next press")
+        bubble.moved()
     bubble.press()
-    try:
-        windows = game.wait_for(
-            lambda: standing_on(game, ground),
-            what=f"the boards and the bubble to stand on the ground line y={ground}",
-        )
-    except harness.CheckFailed as failure:
-        raise harness.CheckFailed(f"{failure}; the program's windows: {game.windows()}") from None
+    windows = stands(game, ground, "as the next attempt begins")
     log(f"on the ground line y={ground}: {windows}")
     bubble.moved()
-    waiting = play.jumper(game)
     if harness.native_program():
-        check(
-            waiting is not None and (waiting.x, waiting.y) == (100, ground),
-            f"the waiting jumper is {waiting}, not at (100, {ground}) with its top on the line",
-        )
+        waiting = [None]
+
+        def jumper_waits():
+            waiting[0] = play.jumper(game)
+            return waiting[0] is not None and (waiting[0].x, waiting[0].y) == (100, ground)
+
+        try:
+            game.wait_for(jumper_waits, what=f"the jumper to wait at (100, {ground})")
+        except harness.CheckFailed:
+            raise harness.CheckFailed(
+                f"the waiting jumper is {waiting[0]}, not at (100, {ground}) with its top on the line"
+            ) from None
     running = bubble.wait(lambda b, shot: 1 <= b.gauge(shot) <= 50, "the gauge to run")
     launched = play.stop_gauge(bubble, bubble.text(running))
     second = play.finish(game, bubble, launched)

@@ -56,6 +56,15 @@ class Output:
             if self.shot.pixel(x, y) != PANEL_COLOUR
         ]
 
+    def bubble_misplaced(self):
+        """Whether the bubble does not show where the rules stand it: its four corners are of
+        one colour, and the pixels diagonally outside them of another."""
+        (x, y), (w, h) = self.bubble, BUBBLE
+        corners = [(x, y), (x + w - 1, y), (x, y + h - 1), (x + w - 1, y + h - 1)]
+        outside = [(x - 1, y - 1), (x + w, y - 1), (x - 1, y + h), (x + w, y + h)]
+        fill = {self.shot.pixel(*p) for p in corners}
+        return len(fill) != 1 or any(self.shot.pixel(*p) in fill for p in outside)
+
     @property
     def bubble(self):
         """The bubble's top-left corner where the rules stand it on this panel's edge."""
@@ -75,20 +84,22 @@ class Output:
 
 
 def standing(game, name, when):
-    """Waits until the output shows the run-up board standing on its panel's edge and nothing
-    of the game over the panel; returns it."""
+    """Waits until the output shows the run-up board standing on its panel's edge, the bubble
+    where the rules stand it above that edge and nothing of the game over the panel; returns
+    it."""
 
     def stands():
         output = Output(game, name)
         if output.edge is None or output.runup_misdrawn() or output.panel_covered():
             return None
-        return output
+        return None if output.bubble_misplaced() else output
 
     try:
         output = wait_for(stands, what=f"the run-up board on {name}'s panel edge {when}")
     except harness.CheckFailed as failure:
         game.screenshot(f"wayland-screen-change-{name}-failed.png")
-        raise harness.CheckFailed(f"{failure}; {name} now {game.display.screenshot().width}") from None
+        shot = game.display.screenshot()
+        raise harness.CheckFailed(f"{failure}; the output is {shot.width}x{shot.height}") from None
     log(f"{when}: the game stands on {name}'s panel edge y={output.edge} "
         f"({output.shot.width}x{output.shot.height})")
     return output

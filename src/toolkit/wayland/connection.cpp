@@ -7,6 +7,7 @@
 
 #include "toolkit/linux/fonts.h"
 #include "toolkit/linux/session_signals.h"
+#include "toolkit/screen_change.h"
 #include "toolkit/wayland/input.h"
 #include "toolkit/wayland/surface_scale.h"
 
@@ -86,6 +87,8 @@ void onGlobalRemove(void*, wl_registry*, std::uint32_t name) {
   state.outputs.erase(gone);
   forgetOutput(output);
   wl_output_destroy(output);
+  // It may have been the game's: the game follows to the output the compositor chooses.
+  detail::screenChanged();
 }
 
 const wl_registry_listener kRegistryListener{onGlobal, onGlobalRemove};
