@@ -403,8 +403,10 @@ class WaylandGame(NativeGame):
 
     def __init__(self, options, panel_layer="top", scale=1, hidden_globals=(), xwayland=False,
                  client_side_decorations=False, outputs=None, focus=None, protocol_log=False,
-                 **screen):
+                 nested=False, **screen):
         super().__init__(options, **screen)
+        # On sway only: a sway nested in another, whose outputs can be unplugged.
+        self.nested = nested
         # The compositor as the program sees it, through the project's filter: without these
         # globals, or answering every toplevel that it is to draw its own title bar; and with
         # sway's Xwayland, whose display the program is given too.
@@ -437,6 +439,7 @@ class WaylandGame(NativeGame):
             self.display = WAYLAND_DESKTOPS[desktop](
                 self.workdir, self.processes, probe, self.taskbar_at_top, self.panel_layer,
                 self.scale, xwayland=self.xwayland, outputs=self.outputs, focus=self.focus,
+                **({"nested": True} if self.nested else {}),
             )
         self.baseline = self.display.baseline
         self.env = dict(self.display.env)

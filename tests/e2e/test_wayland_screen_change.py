@@ -2,8 +2,10 @@
 output takes an 800x600 mode and then its 1024x768 one again, and during a hop it grows
 again; every window of the game stands at once on the panel's new edge, drawn there and cut
 there (the program repaints its surfaces before any press), and a press on the moved bubble
-starts an attempt that plays to its points. (sway 1.7 here refuses to disable a headless
-output, "Failed to commit output": the game's output going away is not played here.)
+starts an attempt that plays to its points. On a sway of two outputs nested in another (sway
+1.7 refuses to disable a headless output, "Failed to commit output"), the game's output is
+unplugged, its window on the outer sway closed: the game moves to the output that is left, the
+compositor's choice, onto its panel, and plays on there.
 
 The helpers of the other files read a 1024x768 output against the desktop as it was before
 the game started; here the outputs change, so the places are read off each screenshot: the
@@ -201,7 +203,18 @@ def shrunk_and_grown_while_waiting_and_mid_hop():
         player.attempt("the attempt after the one in flight")
 
 
+def the_games_output_unplugged():
+    with harness.own_game("test_wayland_screen_change-unplugged", outputs=[1, 1], focus="WL-1",
+                          nested=True) as game:
+        player = Player(game, "WL-1")
+        game.display.unplug("WL-1")
+        player.name = "WL-2"
+        standing(game, "WL-2", "after the game's output was unplugged")
+        player.attempt("the attempt on the output left")
+
+
 if __name__ == "__main__":
     harness.main_without_game([
         ("shrunk_and_grown_while_waiting_and_mid_hop", shrunk_and_grown_while_waiting_and_mid_hop),
+        ("the_games_output_unplugged", the_games_output_unplugged),
     ])

@@ -33,14 +33,24 @@ focus_follows_mouse no
 """
 
 
-def output_lines(scales):
-    """The outputs HEADLESS-1, HEADLESS-2... of these scales, side by side from the left."""
+def output_lines(scales, prefix="HEADLESS"):
+    """The outputs HEADLESS-1, HEADLESS-2... of these scales, side by side from the left; the
+    outputs of a nested sway (WL-1, WL-2...) take the size of their windows."""
     lines, x = [], 0
     for number, scale in enumerate(scales, 1):
-        lines.append(f"output HEADLESS-{number} mode {SCREEN[0]}x{SCREEN[1]} position {x} 0 "
-                     f"scale {scale}\n")
+        mode = f"mode {SCREEN[0]}x{SCREEN[1]} " if prefix == "HEADLESS" else ""
+        lines.append(f"output {prefix}-{number} {mode}position {x} 0 scale {scale}\n")
         x += SCREEN[0] // scale
     return "".join(lines)
+
+
+# The sway that a nested sway's outputs are windows of: one output as wide as they are side by
+# side, tiled without borders, so that each is one SCREEN.
+OUTER_SWAY_CONFIG = """output HEADLESS-1 mode {width}x{height} background #000000 solid_color
+xwayland disable
+default_border none
+focus_follows_mouse no
+"""
 
 
 def waybar_config(position, layer):
@@ -84,12 +94,15 @@ class WaylandDisplay:
     layer_area_follows_panel = True
 
     def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1,
-                 xwayland=False, outputs=None, focus=None):
+                 xwayland=False, outputs=None, focus=None, nested=False):
         self._prepare(workdir, processes)
         self.panel_layer = panel_layer
-        # The outputs' scales, side by side (one of `scale` unless given).
+        # The outputs' scales, side by side (one of `scale` unless given). Nested, the sway the
+        # game plays on runs on another, its outputs that sway's windows, which can go away
+        # as a monitor is unplugged (sway 1.7 refuses to disable a headless output).
         scales = list(outputs or [scale])
-        self._set_outputs(scales, [f"HEADLESS-{n}" for n in range(1, len(scales) + 1)])
+        prefix = "WL" if nested else "HEADLESS"
+        self._set_outputs(scales, [f"{prefix}-{n}" for n in range(1, len(scales) + 1)])
         # With Xwayland, started at once, sway tells its X display to the commands it runs.
         self.x_display_file = self.runtime / "x-display"
         xwayland_lines = (
@@ -97,12 +110,24 @@ class WaylandDisplay:
             if xwayland else "xwayland disable"
         )
         (self.config / "sway").write_text(SWAY_CONFIG.format(xwayland=xwayland_lines)
-                                          + output_lines(self.scales))
+                                          + output_lines(self.scales, prefix))
         (self.config / "waybar.css").write_text(WAYBAR_STYLE)
+        self.outer = None
         sway_env = dict(
             self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1",
             WLR_HEADLESS_OUTPUTS=str(len(self.scales)),
         )
+        if nested:
+            (self.config / "outer-sway").write_text(OUTER_SWAY_CONFIG.format(
+                width=SCREEN[0] * len(self.scales), height=SCREEN[1]))
+            outer_env = dict(sway_env, WLR_HEADLESS_OUTPUTS="1")
+            self.outer = self.start(["sway", "-c", str(self.config / "outer-sway")], outer_env,
+                                    "outer-sway.log")
+            self.outer_socket = wait_for(lambda: self._socket(self.outer), 30,
+                                         what="the outer sway's Wayland socket")
+            sway_env = dict(sway_env, WLR_BACKENDS="wayland", WLR_WL_OUTPUTS=str(len(self.scales)),
+                            WAYLAND_DISPLAY=self.outer_socket)
+            del sway_env["WLR_HEADLESS_OUTPUTS"]
         self.sway = self.start(["sway", "-c", str(self.config / "sway")], sway_env, "sway.log")
         socket = wait_for(self._socket, 30, what="sway's Wayland socket")
         self.env = dict(self.base_env, WAYLAND_DISPLAY=socket)
@@ -189,11 +214,34 @@ class WaylandDisplay:
             self.as_user(args), env=env, log_path=self.workdir / log_name, cwd=cwd, **kwargs
         )
 
-    def _socket(self):
+    def _socket(self, sway=None):
+        """The Wayland socket of this desktop's sway (or of `sway`): the first one it made, the
+        outer sway's made before."""
+        sway = sway or self.sway
         found = sorted(p.name for p in self.runtime.glob("wayland-*") if not p.name.endswith(".lock"))
-        if self.sway.poll() is not None:
-            raise CheckFailed(f"sway ended with {self.sway.returncode}; see {self.workdir / 'sway.log'}")
+        if sway.poll() is not None:
+            raise CheckFailed(f"sway ended with {sway.returncode}; see {self.workdir}")
+        if sway is getattr(self, "sway", None) and self.outer is not None:
+            found = [name for name in found if name != self.outer_socket]
         return found[0] if found else None
+
+    def _ipc_socket(self, sway=None):
+        sockets = sorted(self.runtime.glob(f"sway-ipc.*.{(sway or self.sway).pid}.sock"))
+        check(sockets, "sway has no IPC socket")
+        return sockets[0]
+
+    def unplug(self, name):
+        """A nested desktop's output goes, as a monitor unplugged: its window on the outer sway
+        is closed."""
+        check(self.outer is not None, "only a nested desktop's outputs can be unplugged")
+        subprocess.run(
+            self.as_user(["swaymsg", "-s", str(self._ipc_socket(self.outer)),
+                          f'[title="wlroots - {name}"] kill']),
+            env=self.env, check=True, timeout=60, stdin=subprocess.DEVNULL, capture_output=True,
+        )
+        wait_for(lambda: name not in [o["name"] for o in self.sway_outputs()], 30,
+                 what=f"sway to lose its output {name}")
+        self.names = [n for n in self.names if n != name]
 
     def _x_display(self):
         """The environment of an X client of sway's Xwayland, once its display answers (to the
@@ -325,10 +373,8 @@ class WaylandDisplay:
     def _sway_query(self, kind):
         import json
 
-        sockets = sorted(self.runtime.glob("sway-ipc.*.sock"))
-        check(sockets, "sway has no IPC socket")
         out = subprocess.run(
-            self.as_user(["swaymsg", "-s", str(sockets[0]), "-t", kind, "-r"]),
+            self.as_user(["swaymsg", "-s", str(self._ipc_socket()), "-t", kind, "-r"]),
             env=self.env, check=True, timeout=60, stdin=subprocess.DEVNULL, capture_output=True,
         ).stdout
         return json.loads(out)
@@ -347,9 +393,8 @@ class WaylandDisplay:
         return found
 
     def sway_command(self, command):
-        sockets = sorted(self.runtime.glob("sway-ipc.*.sock"))
         subprocess.run(
-            self.as_user(["swaymsg", "-s", str(sockets[0]), command]),
+            self.as_user(["swaymsg", "-s", str(self._ipc_socket()), command]),
             env=self.env, check=True, timeout=60, stdin=subprocess.DEVNULL, capture_output=True,
         )
 
