@@ -74,9 +74,19 @@ std::string picture(const tk::os::Glyph& g) {
   return rows;
 }
 
+// A font as a form names it; plain literals, so that the table needs no constructor of its own.
+struct NamedFont {
+  const char* face = "";  // "": the toolkit's default
+  float points = 9.0f;
+  bool bold = false;
+  int charset = 1;  // DEFAULT_CHARSET
+
+  tk::Font font() const { return {face, points, bold, charset}; }
+};
+
 struct TextsInFont {
   const char* what;
-  tk::Font font;
+  NamedFont named;
   std::vector<const char*> texts;
 };
 
@@ -111,11 +121,12 @@ int pixelsAt(float points, const Setting& s) {
 
 TEST(GlyphCounters, EveryGlyphOfTheGamesTextsKeepsItsCountersAndAWholePixelAdvance) {
   for (const TextsInFont& t : kTexts) {
-    const float points = t.font.face.empty() ? 9.0f : t.font.points;  // the default's size
+    const tk::Font font = t.named.font();
+    const float points = font.face.empty() ? 9.0f : font.points;  // the default's size
     for (const Setting& s : kSettings) {
       const int pixels = pixelsAt(points, s);
-      tk::os::LoadedFont& drawn = tk::os::loadFontAtPixels(t.font, pixels);
-      tk::os::LoadedFont& large = tk::os::loadFontAtPixels(t.font, 4 * pixels);
+      tk::os::LoadedFont& drawn = tk::os::loadFontAtPixels(font, pixels);
+      tk::os::LoadedFont& large = tk::os::loadFontAtPixels(font, 4 * pixels);
       for (const char* text : t.texts)
         for (char32_t c : standin::decodeUtf8(text)) {
           if (c == U' ') continue;
