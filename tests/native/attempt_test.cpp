@@ -71,9 +71,15 @@ struct WorkedAttempt {
 };
 
 const WorkedAttempt kWorkedAttempts[] = {
-    {1, 0, false, 251, 27, 46}, {11, 0, false, 301, 2, 96}, {12, 0, false, 306, 0, 100},
-    {13, 0, true, 309, 0, 0},   {1, 60, false, 251, 57, 0}, {36, 119, false, 426, 0, 100},
+    {1, 0, false, 251, 27, 46},
+    {11, 0, false, 301, 2, 96},
+    {12, 0, false, 306, 0, 100},
+    {13, 0, true, 309, 0, 0},
+    {1, 60, false, 251, 57, 0},
+    {36, 119, false, 426, 0, 100},
     {37, 119, true, 428, 0, 0},
+    // The tick that uses up the budget also carries the jumper past the miss line (310): a miss.
+    {13, 2, true, 311, 0, 0},
 };
 
 // The same attempts in pixels on every screen: at 120 dpi the walk still ends at the board's
