@@ -4,6 +4,7 @@
 // alone, a write that fails leaves nothing behind and names no place, the temporary files of a
 // killed process go at the next write, and a process killed at any moment of an entry leaves
 // the list before that game or the one after it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -15,10 +16,13 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -80,37 +84,85 @@ TEST_F(ProfileWriteTest, KeepsThePermissionBitsAndLeavesNoOtherFile) {
   EXPECT_EQ(fs::status(ini()).permissions(), fs::perms(0640));
 }
 
-TEST_F(ProfileWriteTest, WritesThroughSymbolicLinks) {
-  hl::ScratchDirectory elsewhere;
-  fs::create_directory(fs::path(dir.path()) / "real");
+// A link in the file's place is read and written through only where it belongs to the player
+// (or to its folder's owner) and leads to a regular file of the player's own, as a player links
+// the file into a synced folder; where anyone else could have put it, or it leads nowhere, no
+// list is kept: nothing is read through it, nothing is made or changed at its end, and the
+// game names no place. Another user's links and files need root to lay, as the tests run.
+TEST_F(ProfileWriteTest, FollowsOnlyThePlayersOwnLinksToTheirOwnFiles) {
+  constexpr uid_t kOther = 65534;
+  const bool root = ::geteuid() == 0;
   struct Link {
     const char* name;
-    fs::path target;  // the link's text
-    fs::path file;    // the file written
+    std::string target;  // the link's text; "@" stands for the other folder
+    std::string file;    // the file it leads to, in the same spelling
+    enum Kind { File, Missing, Folder, Pipe } kind;
+    bool othersLink, othersFile, othersFolder;  // owned by another user
+    bool followed;
   };
   const Link links[] = {
-      {"absolute", fs::path(elsewhere.path()) / "scores.ini",
-       fs::path(elsewhere.path()) / "scores.ini"},
-      {"relative", "real/scores.ini", fs::path(dir.path()) / "real" / "scores.ini"},
-      {"dangling", "real/new.ini", fs::path(dir.path()) / "real" / "new.ini"},
+      {"the player's absolute link", "@/scores.ini", "@/scores.ini", Link::File, false, false,
+       false, true},
+      {"the player's relative link", "real/scores.ini", "real/scores.ini", Link::File, false, false,
+       false, true},
+      {"the player's link to their own link", "real/link.ini", "real/scores.ini", Link::File, false,
+       false, false, true},
+      {"another user's link in the folder of that user", "real/scores.ini", "real/scores.ini",
+       Link::File, true, false, true, true},
+      {"another user's link", "@/scores.ini", "@/scores.ini", Link::File, true, false, false,
+       false},
+      {"a link to another user's file", "@/scores.ini", "@/scores.ini", Link::File, false, true,
+       false, false},
+      {"a dangling link", "real/new.ini", "real/new.ini", Link::Missing, false, false, false,
+       false},
+      {"a link to a folder", "real", "real", Link::Folder, false, false, false, false},
+      {"a link to a pipe", "real/pipe", "real/pipe", Link::Pipe, false, false, false, false},
   };
   for (const Link& link : links) {
     SCOPED_TRACE(link.name);
-    fs::remove(ini());
-    if (std::string(link.name) != "dangling") {
-      std::FILE* out = std::fopen(link.file.c_str(), "wb");
-      ASSERT_NE(out, nullptr);
-      std::fputs(kFile.c_str(), out);
-      std::fclose(out);
+    if (!root && (link.othersLink || link.othersFile || link.othersFolder)) continue;
+    hl::ScratchDirectory game, elsewhere;
+    const fs::path folder = fs::path(game.path()) / "game";
+    fs::create_directories(folder / "real");
+    hl::setExecutable(folder.string(), "PKTN");
+    const auto spelt = [&](const std::string& name) {
+      return name[0] == '@' ? fs::path(elsewhere.path()) / name.substr(2) : folder / name;
+    };
+    const fs::path file = spelt(link.file);
+    if (link.kind == Link::File) {
+      std::ofstream(file, std::ios::binary) << kFile;
+    } else if (link.kind == Link::Pipe) {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     }
-    fs::create_symlink(link.target, ini());
-    EXPECT_EQ(write("2"), TRUE);
-    EXPECT_TRUE(fs::is_symlink(ini()));
-    EXPECT_EQ(ReadIni("Data", "HISCORE2"), "2");
-    EXPECT_EQ(names(link.file.parent_path().string()).count(link.file.filename().string()), 1u);
+    if (link.target == "real/link.ini") fs::create_symlink("scores.ini", folder / "real/link.ini");
+    const fs::path ini = folder / "PKTN.ini";
+    fs::create_symlink(link.target[0] == '@' ? spelt(link.target) : fs::path(link.target), ini);
+    const bool owned = (!link.othersFile || ::chown(file.c_str(), kOther, kOther) == 0) &&
+                       (!link.othersLink || ::lchown(ini.c_str(), kOther, kOther) == 0) &&
+                       (!link.othersFolder || ::chown(folder.c_str(), kOther, kOther) == 0);
+    ASSERT_TRUE(owned);
+    const auto before = names(elsewhere.path());
+    const auto beforeHere = names((folder / "real").string());
+
+    const BOOL wrote = WritePrivateProfileStringA("Data", "HISCORE2", "2",
+                                                  ProfileFilePath(folder.string(), "PKTN").c_str());
+    EXPECT_EQ(wrote, link.followed ? TRUE : FALSE);
+    EXPECT_EQ(EntryHiScore(" 100", "", 0) > 0, link.followed);
+    EXPECT_TRUE(fs::is_symlink(ini));
+    EXPECT_EQ(names(elsewhere.path()), before);
+    EXPECT_EQ(names((folder / "real").string()), beforeHere);
+    if (link.followed) {
+      EXPECT_EQ(ReadIni("Data", "HISCORE3"), "2");
+      EXPECT_EQ(ScoreField(ReadIni("Data", "HISCORE1")), "300");
+    } else {
+      EXPECT_EQ(ReadIni("Data", "HISCORE1"), "");
+      if (link.kind == Link::File) {
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kFile);
+      }
+      EXPECT_EQ(fs::exists(file), link.kind != Link::Missing);
+    }
   }
-  EXPECT_EQ(names(elsewhere.path()), std::set<std::string>{"scores.ini"});
-  EXPECT_EQ(names(dir.path() + "/real"), (std::set<std::string>{"new.ini", "scores.ini"}));
 }
 
 TEST_F(ProfileWriteTest, AWriteCutShortLeavesTheOldFileAndNothingElse) {
@@ -225,23 +277,33 @@ int FirstMoveOfAll(const Games& games) {
   return -1;
 }
 
-enum class Call { Flock, Mkostemp, Write, Fsync, Rename };
+// The file's times set back by the given time, as if it had been left that long ago.
+void Age(const fs::path& file, std::chrono::seconds age) {
+  const timespec now = {::time(nullptr) - static_cast<time_t>(age.count()), 0};
+  const timespec times[2] = {now, now};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+enum class Call { Flock, Mkostemp, Write, Fsync, Rename, Read };
 
 // The calls of the update replaced by ones that record it and then make the real call, or kill
 // the process, or fail as the system would.
 hl::FileCalls Watched(const std::function<bool(Call)>& before) {
   const hl::FileCalls real = hl::realFileCalls();
-  hl::FileCalls calls;
+  hl::FileCalls calls = real;
   calls.flock = [=](int fd, int op) { return before(Call::Flock) ? real.flock(fd, op) : -1; };
-  calls.mkostemp = [=](char* p, int f) {
-    return before(Call::Mkostemp) ? real.mkostemp(p, f) : -1;
+  calls.createTemporary = [=](int folder, const char* name) {
+    return before(Call::Mkostemp) ? real.createTemporary(folder, name) : -1;
   };
   calls.write = [=](int fd, const void* b, std::size_t n) -> long {
     return before(Call::Write) ? real.write(fd, b, n) : -1;
   };
   calls.fsync = [=](int fd) { return before(Call::Fsync) ? real.fsync(fd) : -1; };
-  calls.rename = [=](const char* a, const char* b) {
-    return before(Call::Rename) ? real.rename(a, b) : -1;
+  calls.rename = [=](int folder, const char* a, const char* b) {
+    return before(Call::Rename) ? real.rename(folder, a, b) : -1;
+  };
+  calls.read = [=](int fd, void* b, std::size_t n, long long at) -> long {
+    return before(Call::Read) ? real.read(fd, b, n, at) : -1;
   };
   return calls;
 }
@@ -284,6 +346,12 @@ TEST_F(ProfileEntryTest, AKillInsideTheUpdateLeavesTheOldListOrTheNew) {
     const bool cutOff =
         row.call == Call::Write || row.call == Call::Fsync || row.call == Call::Rename;
     EXPECT_EQ(names(dir.path()).size(), (row.list == Records{} ? 0u : 1u) + (cutOff ? 1u : 0u));
+    // Young, it may be another copy's that is still writing: it stays. Once as old as no write
+    // lasts, it goes.
+    EntryHiScore(" 1", "", 1);
+    EXPECT_EQ(names(dir.path()).size(), 1u + (cutOff ? 1u : 0u));
+    for (const auto& name : names(dir.path()))
+      if (name != "PKTN.ini") Age(fs::path(dir.path()) / name, std::chrono::minutes(10));
     EntryHiScore(" 1", "", 1);
     const auto left = names(dir.path());
     EXPECT_EQ(left, std::set<std::string>{"PKTN.ini"});
@@ -367,9 +435,9 @@ TEST_F(ProfileEntryTest, AnEntryReplacesTheFileOnceAfterFlushingIt) {
       calls.push_back(op == LOCK_EX ? "lock" : "flock");
       return real.flock(fd, op);
     };
-    watch.mkostemp = [&](char* pattern, int flags) {
-      temporary = real.mkostemp(pattern, flags);
-      calls.push_back(fs::path(pattern).filename().string().substr(0, 10) + "XXXXXX");
+    watch.createTemporary = [&](int folder, const char* name) {
+      temporary = real.createTemporary(folder, name);
+      calls.push_back(std::string(name).substr(0, 15) + "...");
       return temporary;
     };
     watch.write = [&](int fd, const void* bytes, std::size_t count) -> long {
@@ -381,14 +449,14 @@ TEST_F(ProfileEntryTest, AnEntryReplacesTheFileOnceAfterFlushingIt) {
       calls.push_back(fd == temporary ? "fsync" : "fsync elsewhere");
       return real.fsync(fd);
     };
-    watch.rename = [&](const char* from, const char* to) {
-      calls.push_back(fs::path(to).filename().string());
-      EXPECT_EQ(dir.read(fs::path(from).filename().string()), written);
-      return real.rename(from, to);
+    watch.rename = [&](int folder, const char* from, const char* to) {
+      calls.push_back(to);
+      EXPECT_EQ(dir.read(from), written);
+      return real.rename(folder, from, to);
     };
     hl::replaceFileCalls(watch);
     EXPECT_EQ(EntryHiScore(row.total, "", 0), row.place);
-    const std::vector<std::string> replaced = {"lock", ".PKTN.ini.XXXXXX", "write", "fsync",
+    const std::vector<std::string> replaced = {"lock", ".PKTN.ini.pktn-...", "write", "fsync",
                                                "PKTN.ini"};
     EXPECT_EQ(calls, row.place > 0 ? replaced : std::vector<std::string>{"lock"});
     if (row.place > 0) {
@@ -398,15 +466,29 @@ TEST_F(ProfileEntryTest, AnEntryReplacesTheFileOnceAfterFlushingIt) {
   }
 }
 
-// A call that fails, as a full disk or a failing device makes it, leaves the old list, nothing
-// beside it, and the game names no place for the total.
+// A call that fails, as a full disk or a failing device makes it, or a line that does not fit in
+// memory (the read throwing as the allocation of its line would), leaves the old list, nothing
+// beside it, and the game names no place for the total; the menu then shows free places.
 TEST_F(ProfileEntryTest, AFailedCallLeavesTheOldListAndNamesNoPlace) {
   const std::string before = "[Data]\r\nHISCORE1=300,,x\r\nHISCORE2=250,,x\r\n";
-  for (const Call failing : {Call::Flock, Call::Mkostemp, Call::Write, Call::Fsync, Call::Rename}) {
-    SCOPED_TRACE(static_cast<int>(failing));
+  struct Row {
+    Call failing;
+    bool outOfMemory;
+  };
+  const Row rows[] = {{Call::Flock, false}, {Call::Mkostemp, false}, {Call::Write, false},
+                      {Call::Fsync, false}, {Call::Rename, false},   {Call::Read, false},
+                      {Call::Read, true}};
+  for (const auto& [failing, outOfMemory] : rows) {
+    SCOPED_TRACE(static_cast<int>(failing) + (outOfMemory ? 100 : 0));
     dir.write("PKTN.ini", before);
-    hl::replaceFileCalls(Watched([&](Call call) { return call != failing; }));
+    hl::replaceFileCalls(Watched([&](Call call) {
+      if (call == failing && outOfMemory) throw std::bad_alloc();
+      return call != failing;
+    }));
     EXPECT_EQ(EntryHiScore(" 275", "", 0), 0);
+    if (failing == Call::Read) {
+      EXPECT_EQ(GetHiScore(1), "");
+    }
     EXPECT_EQ(dir.read("PKTN.ini"), before);
     EXPECT_EQ(names(dir.path()), std::set<std::string>{"PKTN.ini"});
     hl::replaceFileCalls(hl::realFileCalls());
@@ -414,18 +496,71 @@ TEST_F(ProfileEntryTest, AFailedCallLeavesTheOldListAndNamesNoPlace) {
   }
 }
 
-// Only the temporary files this program makes go: its file's name between a dot and a dot with
-// six letters or digits. Other files beside it stay.
-TEST_F(ProfileEntryTest, AWriteRemovesTheTemporaryFilesOfKilledWrites) {
-  const std::set<std::string> stale = {".PKTN.ini.a1B2c3", ".PKTN.ini.ZZZZZZ"};
-  const std::set<std::string> others = {".PKTN.ini.a1B2c",  ".PKTN.ini.a1B2c3d", "PKTN.ini.a1B2c3",
-                                        ".PKTN.ini.a-B2c3", ".OTHER.ini.a1B2c3", "PKTN.ini"};
-  for (const auto& name : stale) dir.write(name, "[Data]\r\nHISCORE1=1,,x\r\n");
-  for (const auto& name : others) dir.write(name, "kept");
-  fs::create_directory(fs::path(dir.path()) / ".PKTN.ini.folder");
+// Names of the temporary files that the program makes, as its writes make them.
+std::vector<std::string> TemporaryNames(const hl::ScratchDirectory& dir, int count) {
+  std::vector<std::string> made;
+  hl::FileCalls calls = hl::realFileCalls();
+  calls.createTemporary = [&](int, const char* name) {
+    made.push_back(name);
+    errno = ENOSPC;
+    return -1;
+  };
+  hl::replaceFileCalls(calls);
+  while (static_cast<int>(made.size()) < count) EntryHiScore(" 5", "", 0);
+  hl::replaceFileCalls(hl::realFileCalls());
+  for (const auto& name : made) EXPECT_FALSE(dir.exists(name));
+  return made;
+}
+
+// Only the temporary files this program made go, and only once they are older than any write
+// lasts: none of a name a player might give a file of theirs (".PKTN.ini.backup" kept by hand,
+// one of another program's), none of the program's names that someone else owns or that is no
+// single file, and none that another copy may still be writing.
+TEST_F(ProfileEntryTest, AWriteRemovesOnlyItsOwnTemporaryFilesOfKilledWrites) {
+  const std::vector<std::string> own = TemporaryNames(dir, 8);
+  std::string altered = own[5];
+  altered.back() = altered.back() == 'a' ? 'b' : 'a';  // its check letters no longer match
+  struct Row {
+    std::string name;
+    enum { File, Folder, Linked, Others } kind;
+    int ageMinutes;
+    bool removed;
+  };
+  const Row rows[] = {
+      {own[0], Row::File, 10, true},
+      {own[1], Row::File, 60 * 24, true},
+      {own[2], Row::File, 0, false},
+      {own[3], Row::File, 9, false},
+      {own[4], Row::Folder, 60, false},
+      {own[6], Row::Linked, 60, false},
+      {own[7], Row::Others, 60, false},
+      {altered, Row::File, 60, false},
+      {".PKTN.ini.backup", Row::File, 60, false},
+      {".PKTN.ini.a1B2c3", Row::File, 60, false},
+      {".PKTN.ini.pktn-", Row::File, 60, false},
+      {"PKTN.ini.bak", Row::File, 60, false},
+  };
+  dir.write("PKTN.ini", "");
+  std::set<std::string> expected = {"PKTN.ini"};
+  for (const Row& row : rows) {
+    if (row.kind == Row::Others && ::geteuid() != 0) continue;  // only root gives files away
+    const fs::path path = fs::path(dir.path()) / row.name;
+    if (row.kind == Row::Folder) {
+      fs::create_directory(path);
+    } else {
+      dir.write(row.name, "[Data]\r\nHISCORE1=1,,x\r\n");
+    }
+    if (row.kind == Row::Linked) {
+      fs::create_hard_link(path, fs::path(dir.path()) / "hard link");
+      expected.insert("hard link");
+    }
+    if (row.kind == Row::Others) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    Age(path, std::chrono::minutes(row.ageMinutes));
+    if (!row.removed) expected.insert(row.name);
+  }
   EXPECT_EQ(EntryHiScore(" 5", "", 0), 1);
-  std::set<std::string> expected = others;
-  expected.insert(".PKTN.ini.folder");
   EXPECT_EQ(names(dir.path()), expected);
 }
 
@@ -483,6 +618,77 @@ TEST_F(ProfileEntryTest, TwoCopiesInOneFolderKeepEachOthersRecords) {
   EXPECT_EQ(ScoreField(GetHiScore(2)), "200");
   EXPECT_EQ(ScoreField(GetHiScore(3)), "100");
   for (int fd : {paused[0], paused[1], go[0], go[1]}) ::close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+// Files made of the pieces that make the line rules differ, and writes drawn from a seed: one
+// update making several writes leaves the same bytes, and reads the same values meanwhile, as
+// the writes made one by one, each on the file the one before left.
+TEST_F(ProfileWriteTest, AnUpdateOfSeveralWritesEqualsTheWritesOneByOne) {
+  const std::vector<std::string> pieces = {"[Data]",
+                                           "[data]",
+                                           " [ Data ] x",
+                                           "[Other]",
+                                           "HISCORE1=1,,x",
+                                           "  hiscore2 = 2,,y ",
+                                           "HISCORE3",
+                                           "=",
+                                           "   ",
+                                           "\t",
+                                           "[New",
+                                           "HISCORE9=\"q\"",
+                                           std::string("HISCORE4=a\0b", 12)};
+  const std::vector<std::string> breaks = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\r\n", ""};
+  const std::vector<std::string> sections = {"Data", "data", " Data ", "Other", "New"};
+  const std::vector<std::string> keys = {"HISCORE1", "hiscore2", "HISCORE3", " HISCORE4",
+                                         "HISCORE5"};
+  std::mt19937 random(31);
+  const auto pick = [&](const std::vector<std::string>& from) {
+    return from[random() % from.size()];
+  };
+  const std::string folder = dir.path();
+  for (int round = 0; round < 400; ++round) {
+    std::string file = random() % 5 == 0 ? std::string("\xEF\xBB\xBF") : "";
+    for (unsigned n = random() % 7; n > 0; --n) file += pick(pieces) + pick(breaks);
+    struct Write {
+      std::string section, key, value;
+      std::vector<std::string> readSections;  // one for each key, read after the write
+    };
+    std::vector<Write> writes;
+    for (unsigned n = 1 + random() % 6; n > 0; --n) {
+      writes.push_back(
+          {pick(sections), pick(keys), " v" + std::to_string(random() % 100) + " ", {}});
+      for (std::size_t k = 0; k < keys.size(); ++k)
+        writes.back().readSections.push_back(pick(sections));
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+
+    dir.write("PKTN.ini", file);
+    std::vector<std::string> oneByOne;
+    for (const Write& w : writes) {
+      WritePrivateProfileStringA(w.section.c_str(), w.key.c_str(), w.value.c_str(), path().c_str());
+      for (std::size_t k = 0; k < keys.size(); ++k)
+        oneByOne.push_back(ReadIni(w.readSections[k], keys[k]));
+    }
+    const std::string expected = dir.read("PKTN.ini");
+
+    dir.write("PKTN.ini", file);
+    std::vector<std::string> inOne;
+    {
+      tk::ProfileUpdate update(path());
+      for (const Write& w : writes) {
+        WriteIni(update, w.section, w.key, w.value);
+        for (std::size_t k = 0; k < keys.size(); ++k)
+          inOne.push_back(ReadIni(update, w.readSections[k], keys[k]));
+      }
+      ASSERT_TRUE(update.commit());
+    }
+    EXPECT_EQ(dir.read("PKTN.ini"), expected);
+    EXPECT_EQ(inOne, oneByOne);
+  }
 }
 
 }  // namespace

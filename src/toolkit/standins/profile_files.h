@@ -29,12 +29,15 @@ void restrictFileAccess(const std::filesystem::path& hostPath, FileAccess access
 // The system calls that change a profile file, in the order an update makes them. Each is the
 // real call unless a test put its own in its place, to watch the calls or to make one fail as
 // the system would (a full disk at write, say), until the next reset.
+// Reading goes through `read` too, so that a test can make it fail as a failing device does.
 struct FileCalls {
   std::function<int(int fd, int operation)> flock;
-  std::function<int(char* pattern, int flags)> mkostemp;
+  // A new file of the given name in the folder, made for writing only if there is none yet.
+  std::function<int(int folder, const char* name)> createTemporary;
   std::function<long(int fd, const void* bytes, std::size_t count)> write;
   std::function<int(int fd)> fsync;
-  std::function<int(const char* from, const char* to)> rename;
+  std::function<int(int folder, const char* from, const char* to)> rename;
+  std::function<long(int fd, void* bytes, std::size_t count, long long offset)> read;
 };
 FileCalls realFileCalls();
 
@@ -58,5 +61,9 @@ bool prepareProfileFolder(const std::filesystem::path& hostFile);
 
 // The strictest restriction on the host file or on a folder above it.
 FileAccess accessTo(const std::filesystem::path& hostFile);
+
+// Hands the call to the observer a test set, if any.
+void reportProfileCall(ProfileCall::Kind kind, const char* section, const char* key,
+                       std::string value, const char* path);
 
 }  // namespace standin::detail

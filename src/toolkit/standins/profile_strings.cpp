@@ -1,27 +1,38 @@
 // GetPrivateProfileStringA and WritePrivateProfileStringA on real files, as the real calls read
-// and write them (profile_text.cpp says how). A write goes to disk whole, under the lock that
-// every change of the file takes: the new file is written under another name and renamed over
-// the old one, so that a process killed at any moment leaves the old file or the new one.
-// Nothing is read from or written to a file that a test made unreadable or read-only.
+// and write them (profile_lines.h says how), a line at a time. A write goes to disk whole, under
+// the lock that every change of the file takes: the new file is written under another name and
+// renamed over the old one, so that a process killed at any moment leaves the old file or the new
+// one. Nothing is read from or written to a file that a test made unreadable or read-only, nor
+// through a link that is not the player's (profile_opening.h).
 // Only named values are supported: a null section or key reads as absent, and a null key or
 // value (deleting on Windows) is refused without touching the file.
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "toolkit/app.h"
 #include "toolkit/profile_update.h"
+#include "toolkit/standins/profile_edits.h"
 #include "toolkit/standins/profile_files.h"
-#include "toolkit/standins/profile_text.h"
+#include "toolkit/standins/profile_opening.h"
 #include "winapi.h"
 
-using standin::detail::ProfileText;
-
+// A file that cannot be read, or whose line does not fit in memory, reads as absent.
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR path) {
-  const ProfileText text(
-      path ? standin::detail::readProfileFile(standin::detail::hostPath(path)).value_or("") : "");
-  const DWORD length = text.copyValue(section, key, defaultValue, buffer, size);
+  std::optional<std::string> value;
+  if (path && section && key) {
+    try {
+      const auto file = standin::detail::openProfile(standin::detail::hostPath(path));
+      if (file.found == standin::detail::OpenProfile::Found::File &&
+          !standin::detail::FindProfileValue(file.fd, section, key, value))
+        value.reset();
+    } catch (const std::bad_alloc&) {
+      value.reset();
+    }
+  }
+  const DWORD length = standin::detail::CopyProfileValue(value, defaultValue, buffer, size);
   if (size > 0 && buffer)
     standin::detail::reportProfileCall(standin::ProfileCall::Kind::Read, section, key,
                                        std::string(buffer, length), path);

@@ -1,5 +1,7 @@
 // A profile update on real files: the lock is an flock on the folder that holds the file, which
-// every copy of the program names alike and which a rename over the file does not replace.
+// every copy of the program names alike and which a rename over the file does not replace. The
+// file is read a line at a time, for each read and once more for the commit, never whole; the
+// update holds only the values it set.
 #include "toolkit/profile_update.h"
 
 #include <fcntl.h>
@@ -7,23 +9,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <optional>
 
+#include "toolkit/standins/profile_edits.h"
 #include "toolkit/standins/profile_files.h"
-#include "toolkit/standins/profile_text.h"
+#include "toolkit/standins/profile_opening.h"
 #include "toolkit/standins/whole_file_write.h"
 
 namespace fs = std::filesystem;
 using standin::ProfileCall;
-using standin::detail::ProfileText;
+using standin::detail::OpenProfile;
 
 struct tk::ProfileUpdate::State {
   std::string path;  // as the program names it
   fs::path file;
   int lock = -1;
-  std::optional<ProfileText> text;  // none: the file could not be locked or read
-  bool changed = false;
-  bool failed = false;
+  OpenProfile opened;
+  standin::detail::ProfileEdits edits;
+  bool failed = false;  // the file could not be locked or read, or memory ran out
 };
 
 namespace {
@@ -51,47 +55,63 @@ ProfileUpdate::ProfileUpdate(const std::string& path) : state_(std::make_unique<
   s.path = path;
   s.file = standin::detail::hostPath(path);
   if (standin::detail::prepareProfileFolder(s.file)) s.lock = LockFolder(s.file);
-  if (s.lock < 0) {
-    s.failed = true;
-    return;
-  }
-  if (auto bytes = standin::detail::readProfileFile(s.file))
-    s.text.emplace(std::move(*bytes));
-  else
-    s.failed = true;
+  if (s.lock >= 0) s.opened = standin::detail::openProfile(s.file);
+  s.failed = s.lock < 0 || s.opened.found == OpenProfile::Found::Refused;
 }
 
 ProfileUpdate::~ProfileUpdate() {
   if (state_->lock >= 0) ::close(state_->lock);
 }
 
+// A file that could not be read reads as empty, as the profile-string call reads it; so does
+// one whose line would not fit in memory, and the update then fails.
 void ProfileUpdate::read(const std::string& section, const std::string& key, char* buffer,
                          unsigned size) {
-  // A file that could not be read reads as empty, as the profile-string call reads it.
-  static const ProfileText kEmpty{std::string()};
-  const ProfileText& text = state_->text ? *state_->text : kEmpty;
-  const DWORD length = text.copyValue(section.c_str(), key.c_str(), nullptr, buffer, size);
+  State& s = *state_;
+  std::optional<std::string> value;
+  try {
+    if (!s.failed) value = s.edits.valueOf(section, key);
+    if (!s.failed && !value && s.opened.found == OpenProfile::Found::File)
+      s.failed = !standin::detail::FindProfileValue(s.opened.fd, section, key, value);
+  } catch (const std::bad_alloc&) {
+    s.failed = true;
+  }
+  if (s.failed) value.reset();
+  const unsigned length = standin::detail::CopyProfileValue(value, nullptr, buffer, size);
   if (size > 0 && buffer)
     standin::detail::reportProfileCall(ProfileCall::Kind::Read, section.c_str(), key.c_str(),
-                                       std::string(buffer, length), state_->path.c_str());
+                                       std::string(buffer, length), s.path.c_str());
 }
 
 void ProfileUpdate::write(const std::string& section, const std::string& key,
                           const std::string& value) {
+  State& s = *state_;
   standin::detail::reportProfileCall(ProfileCall::Kind::Write, section.c_str(), key.c_str(), value,
-                                     state_->path.c_str());
-  if (!state_->text) return;
-  state_->text.emplace(state_->text->with(section, key, value));
-  state_->changed = true;
+                                     s.path.c_str());
+  if (s.failed) return;
+  try {
+    s.edits.set(section, key, value);
+  } catch (const std::bad_alloc&) {
+    s.failed = true;
+  }
 }
 
 bool ProfileUpdate::commit() {
   State& s = *state_;
   if (s.failed) return false;
-  if (!s.changed) return true;
-  s.changed = false;
-  s.failed = !standin::detail::replaceWholeFile(s.file, s.text->text());
-  return !s.failed;
+  if (s.edits.empty()) return true;
+  try {
+    const int fd = s.opened.found == OpenProfile::Found::File ? s.opened.fd : -1;
+    s.failed = !standin::detail::replaceWholeFile(
+        s.file, s.opened, [&](const auto& put) { return s.edits.write(fd, put); });
+  } catch (const std::bad_alloc&) {
+    s.failed = true;
+  }
+  if (s.failed) return false;
+  // Later reads read the file that the rename put in place.
+  s.edits = {};
+  s.opened = standin::detail::openProfile(s.file);
+  return true;
 }
 
 }  // namespace tk

@@ -1,12 +1,15 @@
 #include "toolkit/standins/whole_file_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <optional>
+#include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "toolkit/standins/profile_files.h"
@@ -15,39 +18,67 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file a path names once its symbolic links are followed, so that the link itself stays.
-std::optional<fs::path> FollowLinks(fs::path file) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat link {};
-    if (::lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return file;
-    std::error_code error;
-    const fs::path target = fs::read_symlink(file, error);
-    if (error) return std::nullopt;
-    file = target.is_absolute() ? target : file.parent_path() / target;
-  }
-  return std::nullopt;
+constexpr std::string_view kTemporaryMark = ".pktn-";
+constexpr std::size_t kRandomLetters = 8, kCheckLetters = 4;
+// A write takes moments; a temporary file this old was left by a process that ended in mid-write,
+// and one younger may still be another copy's (PKTN.exe under Wine in the same folder takes no
+// lock of ours).
+constexpr std::time_t kStaleAfterSeconds = 600;
+
+constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+std::string CheckLetters(std::string_view stem) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : stem) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::string check;
+  for (std::size_t i = 0; i < kCheckLetters; ++i, hash /= 36) check += kLetters[hash % 36];
+  return check;
 }
 
-// The temporary files of earlier writes: the file's name with a dot before it and a dot and six
-// letters or digits after it, as mkostemp makes them. Under the lock no other write is under way,
-// so each of them was left by a process that ended in mid-write.
-void RemoveStaleTemporaries(const fs::path& file) {
-  std::string prefix = ".";  // piece by piece, as below
-  prefix += file.filename().string();
-  prefix += '.';
-  std::error_code error;
-  for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const bool random = std::all_of(
-        name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
-          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        });
-    struct stat found {};
-    if (random && ::lstat(entry->path().c_str(), &found) == 0 && S_ISREG(found.st_mode))
-      ::unlink(entry->path().c_str());
+std::string TemporaryStem(const std::string& name) {
+  std::string stem = ".";  // piece by piece: GCC 12 at -O3 warns falsely of overlapping copies
+  stem += name;
+  stem += kTemporaryMark;
+  return stem;
+}
+
+std::string NewTemporaryName(const std::string& name) {
+  unsigned char random[kRandomLetters];
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    const auto seed = static_cast<std::uint64_t>(::getpid()) * 2654435761u ^
+                      static_cast<std::uint64_t>(std::time(nullptr)) ^
+                      reinterpret_cast<std::uintptr_t>(&name);
+    for (std::size_t i = 0; i < sizeof random; ++i)
+      random[i] = static_cast<unsigned char>(seed >> (i * 7));
   }
+  std::string temporary = TemporaryStem(name);
+  for (const unsigned char r : random) temporary += kLetters[r % 36];
+  temporary += CheckLetters(temporary);
+  return temporary;
+}
+
+// The temporary files that earlier writes of this program left: under the lock no other copy
+// of the Linux program is writing, so each of its own that is old enough was left by a process
+// that ended in mid-write. A file of any other name, someone else's, or a young one, stays.
+void RemoveStaleTemporaries(int folder, const std::string& name) {
+  const int listing = ::dup(folder);
+  if (listing < 0) return;
+  DIR* entries = ::fdopendir(listing);
+  if (!entries) {
+    ::close(listing);
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string found = entry->d_name;
+    struct stat status {};
+    if (standin::detail::IsOwnTemporaryName(name, found) &&
+        ::fstatat(folder, found.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1 &&
+        now - status.st_mtime >= kStaleAfterSeconds)
+      ::unlinkat(folder, found.c_str(), 0);
+  }
+  ::closedir(entries);
 }
 
 bool WriteAll(const standin::FileCalls& calls, int fd, std::string_view bytes) {
@@ -60,66 +91,104 @@ bool WriteAll(const standin::FileCalls& calls, int fd, std::string_view bytes) {
   return true;
 }
 
+// The file itself, opened again for writing: only if it is still the one that was read.
+int ReopenForWriting(const standin::detail::OpenProfile& file) {
+  const int fd = ::openat(file.folder, file.name.c_str(),
+                          O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat now {};
+  if (::fstat(fd, &now) != 0 || now.st_dev != file.status.st_dev ||
+      now.st_ino != file.status.st_ino) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // A file the player may write in a folder they may not (a portable copy of the game on a
 // medium or in a folder made read-only, with its PKTN.ini left writable): no file can go beside
-// it, so the new text goes into the file itself in one write, then is flushed. An interruption
-// in that write may cut the file short; only this case takes that risk, where the list could
-// otherwise never be kept at all.
-bool OverwriteInPlace(const standin::FileCalls& calls, const fs::path& file,
-                      std::string_view bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  bool done = WriteAll(calls, fd, bytes) &&
-              ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && calls.fsync(fd) == 0;
-  done = ::close(fd) == 0 && done;
+// it, so the new text is made in memory outside the file, then goes into the file itself in one
+// write, is cut to its length and flushed. An interruption in that write may cut the file
+// short; only this case takes that risk, where the list could otherwise never be kept at all.
+bool OverwriteInPlace(const standin::FileCalls& calls, const standin::detail::OpenProfile& file,
+                      const standin::detail::TextWriter& text) {
+  const int made = ::memfd_create("PKTN profile", MFD_CLOEXEC);
+  if (made < 0) return false;
+  off_t size = 0;
+  bool done = text([&](std::string_view bytes) {
+    size += static_cast<off_t>(bytes.size());
+    return WriteAll(standin::realFileCalls(), made, bytes);
+  });
+  const int fd = done ? ReopenForWriting(file) : -1;
+  done = fd >= 0;
+  char block[1 << 16];
+  for (off_t at = 0; done && at < size;) {
+    const ssize_t got = ::pread(made, block, sizeof block, at);
+    done = got > 0 && WriteAll(calls, fd, std::string_view(block, static_cast<std::size_t>(got)));
+    at += got;
+  }
+  done = done && ::ftruncate(fd, size) == 0 && calls.fsync(fd) == 0;
+  if (fd >= 0) done = ::close(fd) == 0 && done;
+  ::close(made);
   return done;
 }
 
 }  // namespace
 
-// The whole file written under another name in its folder and renamed over the old one, with
-// the old one's permission bits. The caller holds the profile file's lock. A file that exists must
-// be one this process may write: the rename would otherwise replace a file that is not ours to
-// change.
-bool standin::detail::replaceWholeFile(const fs::path& path, std::string_view bytes) {
-  const std::optional<fs::path> file = FollowLinks(path);
-  if (!file || standin::detail::accessTo(path) != standin::FileAccess::ReadWrite ||
-      standin::detail::accessTo(*file) != standin::FileAccess::ReadWrite)
+bool standin::detail::IsOwnTemporaryName(const std::string& name, const std::string& temporary) {
+  const std::string stem = TemporaryStem(name);
+  if (temporary.size() != stem.size() + kRandomLetters + kCheckLetters ||
+      temporary.compare(0, stem.size(), stem) != 0)
     return false;
-  struct stat old {};
+  const std::string_view letters = std::string_view(temporary).substr(stem.size(), kRandomLetters);
+  if (letters.find_first_not_of(kLetters) != std::string_view::npos) return false;
+  const std::string_view checked =
+      std::string_view(temporary).substr(0, temporary.size() - kCheckLetters);
+  return temporary.compare(checked.size(), kCheckLetters, CheckLetters(checked)) == 0;
+}
+
+// The caller holds the profile file's lock. A file that exists must be one this process may
+// write: the rename would otherwise replace a file that is not ours to change.
+bool standin::detail::replaceWholeFile(const fs::path& named, const OpenProfile& file,
+                                       const TextWriter& text) {
+  using Found = OpenProfile::Found;
+  if (file.found == Found::Refused || accessTo(named) != FileAccess::ReadWrite ||
+      accessTo(file.path) != FileAccess::ReadWrite)
+    return false;
+  const bool exists = file.found == Found::File;
   mode_t mode = 0;
-  const bool exists = ::stat(file->c_str(), &old) == 0;
   if (exists) {
-    if (!S_ISREG(old.st_mode)) return false;
-    const int probe = ::open(file->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const int probe = ReopenForWriting(file);
     if (probe < 0) return false;
     ::close(probe);
-    mode = old.st_mode & 07777;
+    mode = file.status.st_mode & 07777;
   } else {
     mode = ::umask(0);
     ::umask(mode);
     mode = 0666 & ~mode;
   }
-  // Appended piece by piece: GCC 12 at -O3 warns falsely of overlapping copies in "." + name.
-  std::string leaf = ".";
-  leaf += file->filename().string();
-  leaf += ".XXXXXX";
-  std::string temporary = (file->parent_path() / leaf).string();
-  RemoveStaleTemporaries(*file);
-  const standin::FileCalls& calls = standin::detail::world().fileCalls;
-  const int fd = calls.mkostemp(temporary.data(), O_CLOEXEC);
+  RemoveStaleTemporaries(file.folder, file.name);
+  const standin::FileCalls& calls = world().fileCalls;
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = NewTemporaryName(file.name);
+    fd = calls.createTemporary(file.folder, temporary.c_str());
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0 && exists && (errno == EACCES || errno == EROFS || errno == EPERM))
-    return OverwriteInPlace(calls, *file, bytes);
+    return OverwriteInPlace(calls, file, text);
   if (fd < 0) return false;
   bool done = ::fchmod(fd, mode) == 0;
-  if (done && exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+  if (done && exists && ::fchown(fd, file.status.st_uid, file.status.st_gid) != 0) {
     // Only root may give the file back to another owner; anyone else owns it already.
   }
   // On the disk before the rename: a crash just after it must not leave an empty file where
   // the old list was.
-  done = done && WriteAll(calls, fd, bytes) && calls.fsync(fd) == 0;
+  done = done && text([&](std::string_view bytes) { return WriteAll(calls, fd, bytes); }) &&
+         calls.fsync(fd) == 0;
   done = ::close(fd) == 0 && done;
-  done = done && calls.rename(temporary.c_str(), file->c_str()) == 0;
-  if (!done) ::unlink(temporary.c_str());
+  done = done && calls.rename(file.folder, temporary.c_str(), file.name.c_str()) == 0;
+  if (!done) ::unlinkat(file.folder, temporary.c_str(), 0);
   return done;
 }
