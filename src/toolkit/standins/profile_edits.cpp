@@ -132,7 +132,8 @@ bool ProfileEdits::write(int fd, const std::function<bool(std::string_view)>& pu
     // Where each section's first appearance ends and where its keys' lines are.
     ProfileLineReader reader(fd);
     ProfileLine line;
-    std::optional<std::size_t> current;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t current = kNone;
     while (reader.next(line)) {
       const std::string_view content = LineContent(line);
       if (content.empty()) continue;
@@ -142,7 +143,7 @@ bool ProfileEdits::write(int fd, const std::function<bool(std::string_view)>& pu
         f.insertAt = f.atFileEnd ? line.end : line.end + (line.crlf ? 2 : 1);
       };
       if (const auto name = SectionName(content)) {
-        current.reset();
+        current = kNone;
         for (std::size_t i = 0; i < sections_.size(); ++i)
           if (!found[i].seen && SameName(*name, sections_[i].name)) {
             found[i].seen = true;
@@ -152,10 +153,10 @@ bool ProfileEdits::write(int fd, const std::function<bool(std::string_view)>& pu
           }
         continue;
       }
-      if (!current) continue;
-      FoundSection& f = found[*current];
+      if (current == kNone) continue;
+      FoundSection& f = found[current];
       endsHere(f);
-      const auto& keys = sections_[*current].keys;
+      const auto& keys = sections_[current].keys;
       for (std::size_t j = 0; j < keys.size(); ++j)
         if (!f.keyLines[j] && SameName(KeyName(content), keys[j].name)) {
           f.keyLines[j].emplace(line.begin, line.end);
