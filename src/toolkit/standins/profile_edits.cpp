@@ -15,21 +15,6 @@ bool IsLineBreak(char c) {
   return c == '\r' || c == '\n';
 }
 
-// The bytes of the file from `from` to `to`, block by block.
-bool CopyRange(int fd, std::uint64_t from, std::uint64_t to,
-               const std::function<bool(std::string_view)>& put) {
-  char block[1 << 16];
-  while (from < to) {
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(to - from, sizeof block));
-    const long got = world().fileCalls.read(fd, block, wanted, static_cast<long long>(from));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || !put(std::string_view(block, static_cast<std::size_t>(got)))) return false;
-    from += static_cast<std::uint64_t>(got);
-  }
-  return true;
-}
-
 // Where a section of the file ends, and the lines of the keys that are set in it.
 struct FoundSection {
   bool seen = false;
@@ -47,12 +32,12 @@ struct Edit {
 
 // Line by line from the top, no further than the key: a huge file after the list costs nothing
 // to read a place from.
-bool FindProfileValue(int fd, std::string_view section, std::string_view key,
-                      std::optional<std::string>& value) {
+bool FindProfileValue(const ProfileSource& file, std::string_view section, std::string_view key,
+                      std::size_t longest, std::optional<std::string>& value) {
   value.reset();
   section = NameOf(section);
   key = NameOf(key);
-  ProfileLineReader reader(fd);
+  ProfileLineReader reader(file);
   ProfileLine line;
   bool inside = false;
   while (reader.next(line)) {
@@ -64,7 +49,7 @@ bool FindProfileValue(int fd, std::string_view section, std::string_view key,
       continue;
     }
     if (inside && SameName(KeyName(content), key)) {
-      if (const auto stored = StoredValue(content)) value.emplace(*stored);
+      if (const auto stored = StoredValue(content)) value.emplace(stored->substr(0, longest));
       break;
     }
   }
@@ -123,14 +108,16 @@ std::optional<std::string> ProfileEdits::valueOf(std::string_view section,
   return std::nullopt;
 }
 
-bool ProfileEdits::write(int fd, const std::function<bool(std::string_view)>& put) const {
+bool ProfileEdits::write(const ProfileSource& file,
+                         const std::function<bool(std::string_view)>& put) const {
   std::vector<FoundSection> found(sections_.size());
   for (std::size_t i = 0; i < sections_.size(); ++i)
     found[i].keyLines.resize(sections_[i].keys.size());
   std::uint64_t size = 0;
-  if (fd >= 0) {
+  const bool exists = file.fd >= 0;
+  if (exists) {
     // Where each section's first appearance ends and where its keys' lines are.
-    ProfileLineReader reader(fd);
+    ProfileLineReader reader(file);
     ProfileLine line;
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t current = kNone;
@@ -201,10 +188,10 @@ bool ProfileEdits::write(int fd, const std::function<bool(std::string_view)>& pu
   };
   std::uint64_t at = 0;
   for (const Edit& edit : edits) {
-    if (!CopyRange(fd, at, edit.at, out) || !out(edit.bytes)) return false;
+    if (!CopyProfileBytes(file, at, edit.at, out) || !out(edit.bytes)) return false;
     at = edit.until;
   }
-  if (fd >= 0 && !CopyRange(fd, at, size, out)) return false;
+  if (exists && !CopyProfileBytes(file, at, size, out)) return false;
   for (std::size_t i = 0; i < sections_.size(); ++i) {
     if (found[i].seen) continue;
     if (written > 0 && !IsLineBreak(last) && !onlyMark && !out("\r\n")) return false;

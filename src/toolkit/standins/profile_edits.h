@@ -10,12 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/standins/profile_lines.h"
+
 namespace standin::detail {
 
-// The value the file `fd` holds for the key, or none where the section or the key is absent;
-// false when the file could not be read.
-bool FindProfileValue(int fd, std::string_view section, std::string_view key,
-                      std::optional<std::string>& value);
+// The value the file holds for the key, at most its first `longest` bytes, or none where
+// the section or the key is absent; false when the file could not be read.
+bool FindProfileValue(const ProfileSource& file, std::string_view section, std::string_view key,
+                      std::size_t longest, std::optional<std::string>& value);
 
 // GetPrivateProfileStringA's copy of the value into the buffer, or of the default where there is
 // none; the number of bytes copied.
@@ -31,9 +33,9 @@ class ProfileEdits {
   bool empty() const { return sections_.empty(); }
   // The value a read of the key gives once the edits are made, where one of them set it.
   std::optional<std::string> valueOf(std::string_view section, std::string_view key) const;
-  // The file `fd` (none: -1) with the edits made, handed piece by piece to `put`; false when the
+  // The file (none: fd -1) with the edits made, handed piece by piece to `put`; false when the
   // file could not be read or `put` failed.
-  bool write(int fd, const std::function<bool(std::string_view)>& put) const;
+  bool write(const ProfileSource& file, const std::function<bool(std::string_view)>& put) const;
 
  private:
   struct Key {

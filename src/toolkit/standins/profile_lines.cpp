@@ -1,5 +1,6 @@
 #include "toolkit/standins/profile_lines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -36,9 +37,42 @@ std::string_view UpToNul(std::string_view text) {
 
 }  // namespace
 
-ProfileLineReader::ProfileLineReader(int fd) : fd_(fd), block_(kBlock) {}
+bool CopyProfileBytes(const ProfileSource& source, std::uint64_t from, std::uint64_t to,
+                      const std::function<bool(std::string_view)>& put) {
+  if (source.bytes)
+    return to <= source.bytes->size() &&
+           (from >= to ||
+            put(std::string_view(*source.bytes).substr(from, static_cast<std::size_t>(to - from))));
+  const auto block = std::make_unique_for_overwrite<char[]>(kBlock);
+  while (from < to) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(to - from, kBlock));
+    const long got =
+        world().fileCalls.read(source.fd, block.get(), wanted, static_cast<long long>(from));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || !put(std::string_view(block.get(), static_cast<std::size_t>(got))))
+      return false;
+    from += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+ProfileLineReader::ProfileLineReader(const ProfileSource& source) : fd_(source.fd) {
+  if (source.bytes) {
+    block_ = source.bytes->data();
+    blockSize_ = source.bytes->size();
+    whole_ = true;
+  } else {
+    ownBlock_ = std::make_unique_for_overwrite<char[]>(kBlock);
+    block_ = ownBlock_.get();
+  }
+}
 
 bool ProfileLineReader::readAt(std::uint64_t at, char* into, std::size_t count) {
+  if (whole_) {
+    if (at + count > blockSize_) return false;
+    std::memcpy(into, block_ + at, count);
+    return true;
+  }
   const auto& read = world().fileCalls.read;
   while (count > 0) {
     const long got = read(fd_, into, count, static_cast<long long>(at));
@@ -53,11 +87,12 @@ bool ProfileLineReader::readAt(std::uint64_t at, char* into, std::size_t count) 
 
 bool ProfileLineReader::fill(std::uint64_t at) {
   if (at >= blockStart_ && at < blockStart_ + blockSize_) return true;
+  if (whole_) return false;
   blockStart_ = at;
   blockSize_ = 0;
   for (;;) {
     const long got =
-        world().fileCalls.read(fd_, block_.data(), block_.size(), static_cast<long long>(at));
+        world().fileCalls.read(fd_, ownBlock_.get(), kBlock, static_cast<long long>(at));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failed_ = true;
     if (got <= 0) return false;
@@ -71,7 +106,7 @@ bool ProfileLineReader::next(ProfileLine& line) {
   if (!started_) {
     started_ = true;
     if (fill(0) && blockSize_ >= kUtf8Mark.size() &&
-        std::string_view(block_.data(), kUtf8Mark.size()) == kUtf8Mark)
+        std::string_view(block_, kUtf8Mark.size()) == kUtf8Mark)
       at_ = kUtf8Mark.size();
   }
   if (!fill(at_)) return false;
@@ -79,8 +114,8 @@ bool ProfileLineReader::next(ProfileLine& line) {
   // The line's end, found block by block before any of it is kept.
   std::uint64_t end = at_;
   while (fill(end)) {
-    const char* from = block_.data() + (end - blockStart_);
-    const char* stop = block_.data() + blockSize_;
+    const char* from = block_ + (end - blockStart_);
+    const char* stop = block_ + blockSize_;
     const char* found = from;
     while (found != stop && !IsLineBreak(*found)) ++found;
     end += static_cast<std::uint64_t>(found - from);
@@ -96,7 +131,7 @@ bool ProfileLineReader::next(ProfileLine& line) {
   }
   line.text.resize(static_cast<std::size_t>(length));
   if (line.begin >= blockStart_ && end <= blockStart_ + blockSize_) {
-    std::memcpy(line.text.data(), block_.data() + (line.begin - blockStart_), line.text.size());
+    std::memcpy(line.text.data(), block_ + (line.begin - blockStart_), line.text.size());
   } else if (!readAt(line.begin, line.text.data(), line.text.size())) {
     failed_ = true;
     return false;

@@ -6,10 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace standin::detail {
 
@@ -21,11 +22,22 @@ struct ProfileLine {
   bool crlf = false;
 };
 
+// An open profile file, with all its bytes where it is small enough to be read at once (then
+// every read of an update costs no system call).
+struct ProfileSource {
+  int fd = -1;
+  const std::string* bytes = nullptr;
+};
+
+// The bytes of the file from `from` to `to`, block by block.
+bool CopyProfileBytes(const ProfileSource& source, std::uint64_t from, std::uint64_t to,
+                      const std::function<bool(std::string_view)>& put);
+
 // The lines of an open file from its start (past a UTF-8 mark), read through the test's calls.
 // A line is read into memory once its length is known, in one allocation of that size.
 class ProfileLineReader {
  public:
-  explicit ProfileLineReader(int fd);
+  explicit ProfileLineReader(const ProfileSource& source);
   // The next line; false at the end of the file or when reading failed.
   bool next(ProfileLine& line);
   bool failed() const { return failed_; }
@@ -37,10 +49,12 @@ class ProfileLineReader {
   bool readAt(std::uint64_t at, char* into, std::size_t count);
 
   int fd_;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> ownBlock_;
+  const char* block_;
   std::uint64_t blockStart_ = 0;
   std::size_t blockSize_ = 0;
   std::uint64_t at_ = 0;
+  bool whole_ = false;
   bool started_ = false;
   bool failed_ = false;
 };

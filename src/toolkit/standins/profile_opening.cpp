@@ -69,14 +69,14 @@ void OpenProfile::close() {
   fd = folder = -1;
 }
 
-OpenProfile openProfile(const fs::path& hostFile) {
+OpenProfile openProfile(const fs::path& hostFile, int folder) {
   OpenProfile file;
   if (accessTo(hostFile) == FileAccess::None) return file;
-  file.folder = OpenFolder(AT_FDCWD, hostFile.parent_path());
+  file.folder = folder >= 0 ? ::fcntl(folder, F_DUPFD_CLOEXEC, 0)
+                            : OpenFolder(AT_FDCWD, hostFile.parent_path());
   file.name = hostFile.filename().string();
   file.path = hostFile;
   if (file.folder < 0 || file.name.empty()) return file;
-  const uid_t player = ::geteuid();
   bool linked = false;
   for (int links = 0; links <= kMostLinks; ++links) {
     // Without blocking: a pipe in the file's place must not hold the game.
@@ -84,7 +84,7 @@ OpenProfile openProfile(const fs::path& hostFile) {
                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file.fd >= 0) {
       const bool regular = ::fstat(file.fd, &file.status) == 0 && S_ISREG(file.status.st_mode);
-      if (regular && (!linked || file.status.st_uid == player) &&
+      if (regular && (!linked || file.status.st_uid == ::geteuid()) &&
           accessTo(file.path) != FileAccess::None)
         file.found = OpenProfile::Found::File;
       return file;
@@ -99,7 +99,7 @@ OpenProfile openProfile(const fs::path& hostFile) {
     std::string target;
     uid_t owner = 0;
     if (::fstat(file.folder, &folder) != 0 || !ReadLink(file.folder, file.name, target, owner) ||
-        (owner != player && owner != folder.st_uid))
+        (owner != ::geteuid() && owner != folder.st_uid))
       return file;
     const fs::path next(target);
     const int nextFolder = OpenFolder(file.folder, next.parent_path());

@@ -37,7 +37,8 @@ class OpenProfile {
   void close();
 };
 
-// The file a host path names; a test's restriction to no access refuses it too.
-OpenProfile openProfile(const std::filesystem::path& hostFile);
+// The file a host path names; a test's restriction to no access refuses it too. `folder`, where
+// given, is the path's folder open already.
+OpenProfile openProfile(const std::filesystem::path& hostFile, int folder = -1);
 
 }  // namespace standin::detail

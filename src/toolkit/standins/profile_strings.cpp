@@ -26,7 +26,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     try {
       const auto file = standin::detail::openProfile(standin::detail::hostPath(path));
       if (file.found == standin::detail::OpenProfile::Found::File &&
-          !standin::detail::FindProfileValue(file.fd, section, key, value))
+          !standin::detail::FindProfileValue({file.fd}, section, key, size, value))
         value.reset();
     } catch (const std::bad_alloc&) {
       value.reset();

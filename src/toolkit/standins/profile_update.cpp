@@ -26,6 +26,7 @@ struct tk::ProfileUpdate::State {
   fs::path file;
   int lock = -1;
   OpenProfile opened;
+  std::optional<std::string> bytes;  // the whole file, where it is small
   standin::detail::ProfileEdits edits;
   bool failed = false;  // the file could not be locked or read, or memory ran out
 };
@@ -46,6 +47,35 @@ int LockFolder(const fs::path& file) {
   return fd;
 }
 
+// A file as small as a list is read once, whole, for every read of the update and its rewrite.
+bool ReadIfSmall(tk::ProfileUpdate::State& s) try {
+  constexpr std::size_t kSmall = 1 << 16;
+  s.bytes.reset();
+  if (s.opened.found != OpenProfile::Found::File || s.opened.status.st_size > off_t{kSmall})
+    return true;
+  std::string bytes(kSmall + 1, '\0');
+  std::size_t size = 0;
+  while (size < bytes.size()) {
+    const long got = standin::detail::world().fileCalls.read(
+        s.opened.fd, bytes.data() + size, bytes.size() - size, static_cast<long long>(size));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  if (size > kSmall) return true;  // it grew meanwhile: read a line at a time
+  bytes.resize(size);
+  s.bytes = std::move(bytes);
+  return true;
+} catch (const std::bad_alloc&) {
+  return false;
+}
+
+standin::detail::ProfileSource Source(const tk::ProfileUpdate::State& s) {
+  if (s.opened.found != OpenProfile::Found::File) return {};
+  return {s.opened.fd, s.bytes ? &*s.bytes : nullptr};
+}
+
 }  // namespace
 
 namespace tk {
@@ -55,8 +85,9 @@ ProfileUpdate::ProfileUpdate(const std::string& path) : state_(std::make_unique<
   s.path = path;
   s.file = standin::detail::hostPath(path);
   if (standin::detail::prepareProfileFolder(s.file)) s.lock = LockFolder(s.file);
-  if (s.lock >= 0) s.opened = standin::detail::openProfile(s.file);
+  if (s.lock >= 0) s.opened = standin::detail::openProfile(s.file, s.lock);
   s.failed = s.lock < 0 || s.opened.found == OpenProfile::Found::Refused;
+  if (!s.failed) s.failed = !ReadIfSmall(s);
 }
 
 ProfileUpdate::~ProfileUpdate() {
@@ -72,7 +103,7 @@ void ProfileUpdate::read(const std::string& section, const std::string& key, cha
   try {
     if (!s.failed) value = s.edits.valueOf(section, key);
     if (!s.failed && !value && s.opened.found == OpenProfile::Found::File)
-      s.failed = !standin::detail::FindProfileValue(s.opened.fd, section, key, value);
+      s.failed = !standin::detail::FindProfileValue(Source(s), section, key, size, value);
   } catch (const std::bad_alloc&) {
     s.failed = true;
   }
@@ -101,17 +132,17 @@ bool ProfileUpdate::commit() {
   if (s.failed) return false;
   if (s.edits.empty()) return true;
   try {
-    const int fd = s.opened.found == OpenProfile::Found::File ? s.opened.fd : -1;
     s.failed = !standin::detail::replaceWholeFile(
-        s.file, s.opened, [&](const auto& put) { return s.edits.write(fd, put); });
+        s.file, s.opened, [&](const auto& put) { return s.edits.write(Source(s), put); });
   } catch (const std::bad_alloc&) {
     s.failed = true;
   }
   if (s.failed) return false;
   // Later reads read the file that the rename put in place.
   s.edits = {};
-  s.opened = standin::detail::openProfile(s.file);
-  return true;
+  s.opened = standin::detail::openProfile(s.file, s.lock);
+  s.failed = !ReadIfSmall(s);
+  return !s.failed;
 }
 
 }  // namespace tk

@@ -158,9 +158,8 @@ bool standin::detail::replaceWholeFile(const fs::path& named, const OpenProfile&
   const bool exists = file.found == Found::File;
   mode_t mode = 0;
   if (exists) {
-    const int probe = ReopenForWriting(file);
-    if (probe < 0) return false;
-    ::close(probe);
+    if (::faccessat(file.folder, file.name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+      return false;
     mode = file.status.st_mode & 07777;
   } else {
     mode = ::umask(0);
