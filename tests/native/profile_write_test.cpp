@@ -229,6 +229,72 @@ TEST_F(ProfileWriteTest, AFileOrFolderThatMayNotBeWrittenIsLeftAlone) {
   }
 }
 
+// In a folder that may not be written, the file itself takes the new text: cut to its length,
+// so that a shorter list leaves nothing of the old one's tail, and flushed once it holds it all.
+// The writes run as "nobody" in a child, whom the folder's permission bits stop; the child
+// reports what the flush found.
+TEST_F(ProfileWriteTest, AWriteInPlaceIsCutToItsLengthAndFlushed) {
+  struct Row {
+    const char* name;
+    std::string before, value, after;
+  };
+  const std::string tail = "HISCORE3=200,,x\r\nHISCORE4=150,,x\r\n";
+  const Row rows[] = {
+      {"a shorter list",
+       "[Data]\r\nHISCORE1=300,,x\r\nHISCORE2=" + std::string(300, '2') + "\r\n" + tail, "2",
+       "[Data]\r\nHISCORE1=300,,x\r\nHISCORE2=2\r\n" + tail},
+      {"a longer list", kFile, std::string(40, '5'),
+       kFile + "HISCORE2=" + std::string(40, '5') + "\r\n"},
+      {"a list of the same length", kFile + "HISCORE2=1\r\n", "9", kFile + "HISCORE2=9\r\n"},
+  };
+  const bool root = ::geteuid() == 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::remove(ini());
+    dir.write("PKTN.ini", row.before);
+    ::chmod(ini().c_str(), 0666);
+    ::chmod(dir.path().c_str(), 0555);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+      struct stat file {};
+      if (::stat(ini().c_str(), &file) != 0) ::_exit(98);
+      // Each flush of the file itself, with the file's size as it was flushed.
+      std::string flushes;
+      hl::FileCalls calls = hl::realFileCalls();
+      calls.fsync = [&](int fd) {
+        struct stat flushed {};
+        if (::fstat(fd, &flushed) == 0 && flushed.st_ino == file.st_ino)
+          flushes += std::to_string(flushed.st_size) + " ";
+        return ::fsync(fd);
+      };
+      hl::replaceFileCalls(calls);
+      const bool wrote = write(row.value) == TRUE;
+      flushes += wrote ? "written" : "refused";
+      if (::write(report[1], flushes.data(), flushes.size()) < 0) ::_exit(97);
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string reported;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+      reported.append(buffer, static_cast<std::size_t>(got));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(dir.path().c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 99) << "no user nobody to write as";
+    EXPECT_EQ(reported, std::to_string(row.after.size()) + " written");
+    EXPECT_EQ(dir.read("PKTN.ini"), row.after);
+    EXPECT_EQ(names(dir.path()), std::set<std::string>{"PKTN.ini"});
+  }
+}
+
 // The totals of a hundred games drawn from a seed, and the list after each of them, from a run
 // to the end in this process; lists[g] is the list before game g.
 struct Games {
