@@ -12,54 +12,33 @@
 #include <ctime>
 #include <string>
 
+#include "toolkit/profile_temporaries.h"
 #include "toolkit/standins/profile_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kTemporaryMark = ".pktn-";
-constexpr std::size_t kRandomLetters = 8, kCheckLetters = 4;
-// A write takes moments; a temporary file this old was left by a process that ended in mid-write,
-// and one younger may still be another copy's (PKTN.exe under Wine in the same folder takes no
-// lock of ours).
-constexpr std::time_t kStaleAfterSeconds = 600;
-
-constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-
-std::string CheckLetters(std::string_view stem) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : stem) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  std::string check;
-  for (std::size_t i = 0; i < kCheckLetters; ++i, hash /= 36) check += kLetters[hash % 36];
-  return check;
-}
-
 std::string TemporaryStem(const std::string& name) {
   std::string stem = ".";  // piece by piece: GCC 12 at -O3 warns falsely of overlapping copies
   stem += name;
-  stem += kTemporaryMark;
+  stem += tk::kProfileTemporaryMark;
   return stem;
 }
 
 std::string NewTemporaryName(const std::string& name) {
-  unsigned char random[kRandomLetters];
-  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-    const auto seed = static_cast<std::uint64_t>(::getpid()) * 2654435761u ^
-                      static_cast<std::uint64_t>(std::time(nullptr)) ^
-                      reinterpret_cast<std::uintptr_t>(&name);
-    for (std::size_t i = 0; i < sizeof random; ++i)
-      random[i] = static_cast<unsigned char>(seed >> (i * 7));
-  }
-  std::string temporary = TemporaryStem(name);
-  for (const unsigned char r : random) temporary += kLetters[r % 36];
-  temporary += CheckLetters(temporary);
-  return temporary;
+  std::uint64_t random = 0;
+  if (::getrandom(&random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+    random = static_cast<std::uint64_t>(::getpid()) * 2654435761u ^
+             static_cast<std::uint64_t>(std::time(nullptr)) ^
+             reinterpret_cast<std::uintptr_t>(&name);
+  return TemporaryStem(name) + tk::profileTemporarySuffix(random);
 }
 
 // The temporary files that earlier writes of this program left: under the lock no other copy
 // of the Linux program is writing, so each of its own that is old enough was left by a process
-// that ended in mid-write. A file of any other name, someone else's, or a young one, stays.
+// that ended in mid-write. A file of any other name, someone else's, or a young one, stays: it
+// may be PKTN.exe's under Wine in the same folder, which takes no lock of ours.
 void RemoveStaleTemporaries(int folder, const std::string& name) {
   const int listing = ::dup(folder);
   if (listing < 0) return;
@@ -75,7 +54,7 @@ void RemoveStaleTemporaries(int folder, const std::string& name) {
     if (standin::detail::IsOwnTemporaryName(name, found) &&
         ::fstatat(folder, found.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1 &&
-        now - status.st_mtime >= kStaleAfterSeconds)
+        now - status.st_mtime >= tk::kStaleProfileTemporarySeconds)
       ::unlinkat(folder, found.c_str(), 0);
   }
   ::closedir(entries);
@@ -137,14 +116,8 @@ bool OverwriteInPlace(const standin::FileCalls& calls, const standin::detail::Op
 
 bool standin::detail::IsOwnTemporaryName(const std::string& name, const std::string& temporary) {
   const std::string stem = TemporaryStem(name);
-  if (temporary.size() != stem.size() + kRandomLetters + kCheckLetters ||
-      temporary.compare(0, stem.size(), stem) != 0)
-    return false;
-  const std::string_view letters = std::string_view(temporary).substr(stem.size(), kRandomLetters);
-  if (letters.find_first_not_of(kLetters) != std::string_view::npos) return false;
-  const std::string_view checked =
-      std::string_view(temporary).substr(0, temporary.size() - kCheckLetters);
-  return temporary.compare(checked.size(), kCheckLetters, CheckLetters(checked)) == 0;
+  return temporary.size() > stem.size() && temporary.compare(0, stem.size(), stem) == 0 &&
+         tk::isProfileTemporarySuffix(std::string_view(temporary).substr(stem.size()));
 }
 
 // The caller holds the profile file's lock. A file that exists must be one this process may

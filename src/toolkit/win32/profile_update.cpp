@@ -8,6 +8,7 @@
 #include <string>
 
 #include "toolkit/app.h"
+#include "toolkit/profile_temporaries.h"
 #include "toolkit/win32/profile_calls.h"
 #include "winapi.h"
 
@@ -65,23 +66,39 @@ HANDLE TakeLock(const std::wstring& file) {
   return mutex;
 }
 
-bool IsCopyLetter(wchar_t c) {
-  return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+std::wstring CopyStem(const std::wstring& file) {
+  std::wstring stem = L"." + file.substr(NameStart(file));
+  for (const char c : tk::kProfileTemporaryMark) stem += static_cast<wchar_t>(c);
+  return stem;
 }
 
-// The copies are the file's name between a dot and a dot with six letters or digits. Under the
-// lock no other update is under way, so each one there was left by a copy that ended in its.
+// The copies this program made: under the lock no other update is under way, so each one there
+// that is older than any update lasts was left by a copy that ended in its. A file of any other
+// name (a player's ".PKTN.ini.backup"), a young one, a folder, a link or a read-only file stays.
 void RemoveStaleCopies(const std::wstring& file) {
   const std::wstring folder = file.substr(0, NameStart(file));
-  const std::wstring prefix = L"." + file.substr(NameStart(file)) + L".";
+  const std::wstring stem = CopyStem(file);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  constexpr std::uint64_t kTicksPerSecond = 10000000;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+  HANDLE search = FindFirstFileW((folder + stem + L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     const std::wstring name = found.cFileName;
-    bool ours = name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
-                !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    for (std::size_t i = prefix.size(); ours && i < name.size(); ++i) ours = IsCopyLetter(name[i]);
+    std::string suffix;
+    for (std::size_t i = stem.size(); i < name.size() && name[i] < 0x80; ++i)
+      suffix += static_cast<char>(name[i]);
+    const DWORD kept =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+    const bool ours = name.size() == stem.size() + suffix.size() &&
+                      name.compare(0, stem.size(), stem) == 0 &&
+                      tk::isProfileTemporarySuffix(suffix) && !(found.dwFileAttributes & kept) &&
+                      ticks(now) >= ticks(found.ftLastWriteTime) +
+                                        tk::kStaleProfileTemporarySeconds * kTicksPerSecond;
     if (ours) DeleteFileW((folder + name).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -89,16 +106,12 @@ void RemoveStaleCopies(const std::wstring& file) {
 
 // A copy named after the file in the folder, which ends in a backslash.
 HANDLE CreateCopy(const std::wstring& folder, const std::wstring& file, std::wstring& copy) {
-  static const wchar_t kLetters[] =
-      L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   std::uint64_t seed = GetTickCount64() ^ (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32);
-  const std::wstring stem = folder + L"." + file.substr(NameStart(file)) + L".";
+  const std::wstring stem = folder + CopyStem(file);
   for (int attempt = 0; attempt < 100; ++attempt) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
     copy = stem;
-    for (int i = 0; i < 6; ++i) {
-      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-      copy += kLetters[(seed >> 33) % 62];
-    }
+    for (const char c : tk::profileTemporarySuffix(seed >> 11)) copy += static_cast<wchar_t>(c);
     HANDLE handle = CreateFileW(copy.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return handle;

@@ -5,10 +5,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "timer_checks.h"
+#include "toolkit/profile_temporaries.h"
 #include "toolkit/profile_update.h"
 
 namespace {
@@ -47,6 +50,19 @@ std::string Names() {
   do {
     const std::string name = found.cFileName;
     if (name != "." && name != "..") names += (names.empty() ? "" : " ") + name;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+std::set<std::string> NameSet() {
+  std::set<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(Path("*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.insert(name);
   } while (FindNextFileA(search, &found));
   FindClose(search);
   return names;
@@ -127,17 +143,33 @@ void WhatCannotBeKeptFails() {
          std::string(committed ? "committed" : "refused") + ", then " + Names());
 }
 
+// The program's own copies go once they are older than any update lasts; a young one (another
+// copy's, still writing), and files of other names that a player may keep there, stay.
 void StaleCopiesGo() {
   Put("PKTN.ini", kFile);
-  Put(".PKTN.ini.ab12CD", "stale");
-  Put(".PKTN.ini.ab12CDE", "another's");
+  const std::string stale = ".PKTN.ini.pktn-" + tk::profileTemporarySuffix(1234567);
+  const std::string young = ".PKTN.ini.pktn-" + tk::profileTemporarySuffix(7654321);
+  const std::string others[] = {".PKTN.ini.ab12CD", ".PKTN.ini.backup", young};
+  Put(stale, "stale");
+  for (const std::string& name : others) Put(name, "kept");
+  HANDLE file = CreateFileA(Path(stale).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER then{{now.dwLowDateTime, now.dwHighDateTime}};
+  then.QuadPart -= 3600ull * 10000000ull;  // an hour ago
+  const FILETIME old{then.LowPart, then.HighPart};
+  SetFileTime(file, nullptr, nullptr, &old);
+  CloseHandle(file);
   {
     tk::ProfileUpdate update(Path("PKTN.ini"));
     update.write("Data", "HISCORE1", " 1,,z");
     update.commit();
   }
-  report("the-copies-of-ended-updates-go", Names() == ".PKTN.ini.ab12CDE PKTN.ini", Names());
-  DeleteFileA(Path(".PKTN.ini.ab12CDE").c_str());
+  std::set<std::string> expected(std::begin(others), std::end(others));
+  expected.insert("PKTN.ini");
+  report("the-copies-of-ended-updates-go", NameSet() == expected, Names());
+  for (const std::string& name : others) DeleteFileA(Path(name).c_str());
 }
 
 // A second update (here on another thread) waits until the first is done, then sees its write.
