@@ -172,6 +172,31 @@ void StaleCopiesGo() {
   for (const std::string& name : others) DeleteFileA(Path(name).c_str());
 }
 
+// Links that the test laid in the folders "linked" (to a list elsewhere) and "dangling" (to no
+// file) of the folder named by the second argument: Wine shows a link as the file it leads to, so
+// an update reads the list through it; the update's copy then replaces the link itself, and nothing
+// is ever written through it (the test looks at the link's end afterwards).
+void LinksAreNeverWrittenThrough(const std::string& links) {
+  std::string read;
+  bool committed = false;
+  {
+    tk::ProfileUpdate update(links + "\\linked\\PKTN.ini");
+    read = Read(update, "HISCORE1");
+    update.write("Data", "HISCORE2", " 2,,b");
+    committed = update.commit();
+  }
+  report("a-link-is-read-and-replaced", committed && read == "300,,x",
+         std::string(committed ? "committed" : "refused") + " after reading " + read);
+  {
+    tk::ProfileUpdate update(links + "\\dangling\\PKTN.ini");
+    read = Read(update, "HISCORE1");
+    update.write("Data", "HISCORE1", " 1,,a");
+    committed = update.commit();
+  }
+  report("a-dangling-link-is-replaced", committed && read.empty(),
+         std::string(committed ? "committed" : "refused") + " after reading " + read);
+}
+
 // A second update (here on another thread) waits until the first is done, then sees its write.
 // The first holds on for 300 ms: long enough for the second to get past a lock that is missing.
 void ASecondUpdateWaitsForTheFirst() {
@@ -208,6 +233,7 @@ int main(int argc, char** argv) {
   AnUpdateLeftUncommittedChangesNothing();
   WhatCannotBeKeptFails();
   StaleCopiesGo();
+  if (argc > 2) LinksAreNeverWrittenThrough(argv[2]);
   ASecondUpdateWaitsForTheFirst();
   std::puts("done");
   return probe::failures();
