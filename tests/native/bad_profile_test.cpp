@@ -1,6 +1,8 @@
 // Whole games against a profile file that is no file, cannot be read or written, holds garbage,
 // is huge, or changes while the game runs: the game plays on, its menu shows what the file
 // holds, nothing is reported, and no valid record is lost that the list did not push out.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -182,12 +184,28 @@ TEST_F(BadProfileTest, WhereNothingCanBeWrittenNothingChanges) {
          hl::restrictFileAccess(folder, hl::FileAccess::ReadOnly);
        },
        kFree},
+      // Links that someone else may have laid: the list they lead to is neither read nor kept.
+      {"a dangling link",
+       [](const fs::path& folder, const fs::path& ini) {
+         fs::create_directory(folder / "elsewhere");
+         fs::create_symlink(folder / "elsewhere" / "PKTN.ini", ini);
+       },
+       kFree},
+      {"another user's link to the player's list",
+       [](const fs::path& folder, const fs::path& ini) {
+         fs::create_directory(folder / "elsewhere");
+         Write(folder / "elsewhere" / "PKTN.ini", kFive);
+         fs::create_symlink(folder / "elsewhere" / "PKTN.ini", ini);
+         if (::lchown(ini.c_str(), 65534, 65534) != 0) fs::remove(ini);  // not as root: a free list
+       },
+       kFree},
   };
   for (const UnwritableCase& c : cases) {
     SCOPED_TRACE(c.name);
     hl::reset();
     hl::setExecutable(dir_.string(), "PKTN");
     fs::remove_all(ini());
+    fs::remove_all(dir_ / "elsewhere");
     c.lay(dir_, ini());
     const auto before = Snapshot(dir_);
     startGame();
