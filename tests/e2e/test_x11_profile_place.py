@@ -1,5 +1,7 @@
 """Where the native program keeps its scores, played as a player plays: a program renamed
 over while it runs (a rebuild, an upgrade) still keeps the game's total in PKTN.ini beside it;
+a program moved to another folder under another name before its first game keeps it where it
+started, the place being fixed as it starts;
 a program in a folder the player may not write keeps it in ~/.local/share/pktn/PKTN.ini, made
 on the first write, and its high-score submenu shows it from there."""
 
@@ -61,6 +63,24 @@ def renamed_over_while_running(game, seen=True):
     check(not strays, f"beside the program there is more than PKTN.ini: {strays}")
     if seen:
         check_shown(game, total, "profile-place-renamed-menu.png")
+
+
+def moved_before_its_first_game(game, seen=True):
+    bubble = play.Bubble(game)
+    elsewhere = game.dir / "moved"
+    elsewhere.mkdir()
+    own = getattr(game.display, "own", None)
+    if own:
+        own(elsewhere)  # the program may write there: a place chosen late would be taken
+    moved = elsewhere / "Renamed"
+    os.rename(game.exe, moved)
+    total = play_a_game(game, bubble, seen)
+    game.screenshot("profile-place-moved.png")
+    check_kept(game.dir / "PKTN.ini", total)
+    found = sorted(p.name for p in elsewhere.iterdir())
+    check(found == ["Renamed"], f"beside the moved program there is more than itself: {found}")
+    if seen:
+        check_shown(game, total, "profile-place-moved-menu.png")
 
 
 class NobodysGame(harness.NativeGame):
@@ -127,6 +147,7 @@ def main():
     harness.main_without_game(
         [
             on_a_game_of_its_own(harness.NativeGame, renamed_over_while_running),
+            on_a_game_of_its_own(harness.NativeGame, moved_before_its_first_game),
             on_a_game_of_its_own(NobodysGame, kept_in_the_players_data_folder),
         ]
     )
