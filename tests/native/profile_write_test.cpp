@@ -562,6 +562,26 @@ TEST_F(ProfileEntryTest, AFailedCallLeavesTheOldListAndNamesNoPlace) {
   }
 }
 
+// A file too big to be read at once, whose rewrite runs out of memory past its list (a line too
+// long to hold, stood for by the read throwing there): the game names no place, the file stays
+// as it was, and the temporary file begun beside it goes.
+TEST_F(ProfileEntryTest, MemoryRunningOutInTheRewriteLeavesTheOldFileAlone) {
+  std::string before = "[Data]\r\nHISCORE1=300,,x\r\nHISCORE2=250,,x\r\n[Junk]\r\n";
+  while (before.size() < (256u << 10)) before += "junk" + std::string(96, 'j') + "\r\n";
+  dir.write("PKTN.ini", before);
+  hl::FileCalls calls = hl::realFileCalls();
+  calls.read = [real = calls.read](int fd, void* bytes, std::size_t count, long long at) -> long {
+    if (at >= (128 << 10)) throw std::bad_alloc();
+    return real(fd, bytes, count, at);
+  };
+  hl::replaceFileCalls(calls);
+  EXPECT_EQ(ScoreField(GetHiScore(2)), "250");
+  EXPECT_EQ(EntryHiScore(" 275", "", 0), 0);
+  hl::replaceFileCalls(hl::realFileCalls());
+  EXPECT_EQ(dir.read("PKTN.ini"), before);
+  EXPECT_EQ(names(dir.path()), std::set<std::string>{"PKTN.ini"});
+}
+
 // Names of the temporary files that the program makes, as its writes make them.
 std::vector<std::string> TemporaryNames(const hl::ScratchDirectory& dir, int count) {
   std::vector<std::string> made;

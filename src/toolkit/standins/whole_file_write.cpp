@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
+#include <new>
 #include <string>
 
 #include "toolkit/profile_temporaries.h"
@@ -60,6 +61,17 @@ void RemoveStaleTemporaries(int folder, const std::string& name) {
   ::closedir(entries);
 }
 
+// The new text handed to `put`; false also where memory ran out in the making (a line of the old
+// file too long to hold), so that the caller removes what it began.
+bool Produce(const standin::detail::TextWriter& text,
+             const std::function<bool(std::string_view)>& put) {
+  try {
+    return text(put);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 bool WriteAll(const standin::FileCalls& calls, int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const long written = calls.write(fd, bytes.data(), bytes.size());
@@ -94,9 +106,10 @@ bool OverwriteInPlace(const standin::FileCalls& calls, const standin::detail::Op
   const int made = ::memfd_create("PKTN profile", MFD_CLOEXEC);
   if (made < 0) return false;
   off_t size = 0;
-  bool done = text([&](std::string_view bytes) {
+  const standin::FileCalls real = standin::realFileCalls();
+  bool done = Produce(text, [&](std::string_view bytes) {
     size += static_cast<off_t>(bytes.size());
-    return WriteAll(standin::realFileCalls(), made, bytes);
+    return WriteAll(real, made, bytes);
   });
   const int fd = done ? ReopenForWriting(file) : -1;
   done = fd >= 0;
@@ -157,7 +170,8 @@ bool standin::detail::replaceWholeFile(const fs::path& named, const OpenProfile&
   }
   // On the disk before the rename: a crash just after it must not leave an empty file where
   // the old list was.
-  done = done && text([&](std::string_view bytes) { return WriteAll(calls, fd, bytes); }) &&
+  done = done &&
+         Produce(text, [&](std::string_view bytes) { return WriteAll(calls, fd, bytes); }) &&
          calls.fsync(fd) == 0;
   done = ::close(fd) == 0 && done;
   done = done && calls.rename(file.folder, temporary.c_str(), file.name.c_str()) == 0;
