@@ -47,8 +47,9 @@ def play_one(game):
     return play_a_game(game, play.Bubble(game), seen=not on_wayland(game))
 
 
-def beside_the_program(game):
-    return sorted(p.name for p in game.dir.iterdir() if p.name != game.exe.name)
+def check_only_the_link_beside(game):
+    beside = sorted(p.name for p in game.dir.iterdir() if p.name != game.exe.name)
+    check(beside == ["PKTN.ini"], f"beside the program: {beside}")
 
 
 def the_players_own_link_into_a_synced_folder(game):
@@ -62,8 +63,8 @@ def the_players_own_link_into_a_synced_folder(game):
     game.screenshot("profile-links-own.png")
     check(ini.is_symlink() and ini.resolve() == kept, f"{ini} is no longer the link to {kept}")
     scores = [int(s) for s in re.findall(rb"HISCORE[1-5]= ?(\d+),,", kept.read_bytes())]
-    check(sorted(scores) == sorted([10, total]), f"{kept} holds the scores {scores}, not 10 and {total}")
-    check(beside_the_program(game) == ["PKTN.ini"], f"beside the program: {beside_the_program(game)}")
+    check(sorted(scores) == sorted([10, total]), f"{kept} holds {scores}, not 10 and {total}")
+    check_only_the_link_beside(game)
     if not on_wayland(game) and total > 10:
         check_shown(game, total, "profile-links-own-menu.png")
 
@@ -76,10 +77,10 @@ def someone_elses_link_is_not_followed(game):
     ini = lay_link(game, victim, (SOMEONE_ELSE, SOMEONE_ELSE))
     play_one(game)
     game.screenshot("profile-links-someone-elses.png")
-    check(victim.read_bytes() == LIST, f"the file at the link's end changed: {victim.read_bytes()!r}")
+    check(victim.read_bytes() == LIST, f"the link's end changed: {victim.read_bytes()!r}")
     check(ini.is_symlink() and ini.readlink() == victim, f"{ini} is no longer the link laid")
     check(sorted(p.name for p in victim.parent.iterdir()) == ["scores.ini"], "a file beside it")
-    check(beside_the_program(game) == ["PKTN.ini"], f"beside the program: {beside_the_program(game)}")
+    check_only_the_link_beside(game)
     if not on_wayland(game):
         texts, _ = open_the_submenu(game, "profile-links-someone-elses-menu.png")
         check(texts == FREE, f"the submenu shows {texts}: the list at the link's end was read")
@@ -93,7 +94,7 @@ def a_dangling_link_makes_no_file(game):
     game.screenshot("profile-links-dangling.png")
     check(not nowhere.exists(), f"the game made {nowhere} at the dangling link's end")
     check(ini.is_symlink() and ini.readlink() == nowhere, f"{ini} is no longer the link laid")
-    check(beside_the_program(game) == ["PKTN.ini"], f"beside the program: {beside_the_program(game)}")
+    check_only_the_link_beside(game)
     if not on_wayland(game):
         texts, _ = open_the_submenu(game, "profile-links-dangling-menu.png")
         check(texts == FREE, f"the submenu shows {texts}")
