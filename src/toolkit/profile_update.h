@@ -7,9 +7,10 @@
 namespace tk {
 
 // Opened, it holds a lock on the profile file that every copy of the program takes before it
-// reads the file to change it, and a copy of the file as it is. Reads and writes work on that
-// copy exactly as the profile-string calls work on the file (texts in the ANSI code page, the
-// path in UTF-8); commit() then replaces the file by the copy in one whole-file write, so that
+// reads the file to change it, and the file as it is (a copy, or the file kept open and read a
+// line at a time). Reads and writes work on that exactly as the profile-string calls work on the
+// file (texts in the ANSI code page, the path in UTF-8); commit() then replaces the file by the
+// new text in one whole-file write, so that
 // an interruption at any moment leaves the file as it was or with every write made. Closed
 // without a commit, the file stays as it was. Temporary files that an interrupted copy of the
 // program left beside the file are removed.
