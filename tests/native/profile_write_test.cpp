@@ -1,9 +1,10 @@
 // A profile write goes to disk whole: the new file is written beside the old one, flushed and
 // renamed over it, once for a whole game's entry, under a lock that other copies wait for.
-// Permission bits and symbolic links survive, a file that may not be written or read is left
-// alone, a write that fails leaves nothing behind and names no place, the temporary files of a
-// killed process go at the next write, and a process killed at any moment of an entry leaves
-// the list before that game or the one after it.
+// Permission bits survive, and so do the player's own symbolic links, while no one else's is
+// followed; a file that may not be written or read is left alone, a write that fails leaves
+// nothing behind and names no place, the temporary files of a killed process go at a write once
+// old enough, and a process killed at any moment of an entry leaves the list before that game or
+// the one after it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -350,7 +351,7 @@ void Age(const fs::path& file, std::chrono::seconds age) {
   ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-enum class Call { Flock, Mkostemp, Write, Fsync, Rename, Read };
+enum class Call { Flock, CreateTemporary, Write, Fsync, Rename, Read };
 
 // The calls of the update replaced by ones that record it and then make the real call, or kill
 // the process, or fail as the system would.
@@ -359,7 +360,7 @@ hl::FileCalls Watched(const std::function<bool(Call)>& before) {
   hl::FileCalls calls = real;
   calls.flock = [=](int fd, int op) { return before(Call::Flock) ? real.flock(fd, op) : -1; };
   calls.createTemporary = [=](int folder, const char* name) {
-    return before(Call::Mkostemp) ? real.createTemporary(folder, name) : -1;
+    return before(Call::CreateTemporary) ? real.createTemporary(folder, name) : -1;
   };
   calls.write = [=](int fd, const void* b, std::size_t n) -> long {
     return before(Call::Write) ? real.write(fd, b, n) : -1;
@@ -389,7 +390,7 @@ TEST_F(ProfileEntryTest, AKillInsideTheUpdateLeavesTheOldListOrTheNew) {
   };
   const Row rows[] = {
       {"taking the lock", g, Call::Flock, games.lists[g]},
-      {"making the temporary file", g, Call::Mkostemp, games.lists[g]},
+      {"making the temporary file", g, Call::CreateTemporary, games.lists[g]},
       {"writing it", g, Call::Write, games.lists[g]},
       {"flushing it", g, Call::Fsync, games.lists[g]},
       {"renaming it over the file", g, Call::Rename, games.lists[g]},
@@ -541,7 +542,7 @@ TEST_F(ProfileEntryTest, AFailedCallLeavesTheOldListAndNamesNoPlace) {
     Call failing;
     bool outOfMemory;
   };
-  const Row rows[] = {{Call::Flock, false}, {Call::Mkostemp, false}, {Call::Write, false},
+  const Row rows[] = {{Call::Flock, false}, {Call::CreateTemporary, false}, {Call::Write, false},
                       {Call::Fsync, false}, {Call::Rename, false},   {Call::Read, false},
                       {Call::Read, true}};
   for (const auto& [failing, outOfMemory] : rows) {
