@@ -543,7 +543,7 @@ TEST_F(ProfileEntryTest, AFailedCallLeavesTheOldListAndNamesNoPlace) {
     bool outOfMemory;
   };
   const Row rows[] = {{Call::Flock, false}, {Call::CreateTemporary, false}, {Call::Write, false},
-                      {Call::Fsync, false}, {Call::Rename, false},   {Call::Read, false},
+                      {Call::Fsync, false}, {Call::Rename, false},          {Call::Read, false},
                       {Call::Read, true}};
   for (const auto& [failing, outOfMemory] : rows) {
     SCOPED_TRACE(static_cast<int>(failing) + (outOfMemory ? 100 : 0));
