@@ -23,14 +23,18 @@ def on_wayland(game):
     return isinstance(game, harness.WaylandGame)
 
 
-def address_space(game):
-    """The program's address space now, in bytes."""
+def memory(game, field):
+    """A figure of the program's memory from its status, in bytes: VmSize, VmHWM, ..."""
     status = f"/proc/{game.process.pid}/status"
     with open(status) as lines:
         for line in lines:
-            if line.startswith("VmSize:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1]) * 1024
-    raise AssertionError(f"no VmSize in {status}")
+    raise AssertionError(f"no {field} in {status}")
+
+
+def address_space(game):
+    return memory(game, "VmSize")
 
 
 def limit_address_space(game, room):
@@ -71,8 +75,11 @@ def a_hundred_megabytes_of_lines_cost_far_less(game):
     ini = lay(game, b"[Junk]\r\n" + junk)
     size = ini.stat().st_size
     limit_address_space(game, 48 * MEGABYTE)
+    peak = memory(game, "VmHWM")
     total = play_a_game(game, bubble, seen=not on_wayland(game))
     game.screenshot("huge-profile-lines.png")
+    grown = (memory(game, "VmHWM") - peak) / MEGABYTE
+    log(f"a game's end with a file of {size / MEGABYTE:.0f} MB raised the peak by {grown:.1f} MB")
     check(game.running(), "the program ended at the end of the game")
     expected = sorted([10, 8, 6, 4, 2, total], reverse=True)[:5]
     check(scores(ini) == expected, f"a game of {total} left {scores(ini)}, not {expected}")
