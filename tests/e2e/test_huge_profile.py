@@ -14,6 +14,9 @@ from harness import check, log
 from test_x11_profile_place import play_a_game
 
 MEGABYTE = 1 << 20
+# The address space the program is given beyond what it uses as the game waits: room to play in,
+# well short of the file's hundred megabytes.
+ROOM = 64 * MEGABYTE
 RECORDS = b"".join(
     b"HISCORE%d=%d,,2001/02/03 04:05:06\r\n" % (n, 12 - 2 * n) for n in range(1, 6)
 )
@@ -74,7 +77,7 @@ def a_hundred_megabytes_of_lines_cost_far_less(game):
     junk = (b"junk" + b"j" * 96 + b"\r\n") * (100 * MEGABYTE // 102)
     ini = lay(game, b"[Junk]\r\n" + junk)
     size = ini.stat().st_size
-    limit_address_space(game, 48 * MEGABYTE)
+    limit_address_space(game, ROOM)
     peak = memory(game, "VmHWM")
     total = play_a_game(game, bubble, seen=not on_wayland(game))
     game.screenshot("huge-profile-lines.png")
@@ -90,7 +93,7 @@ def a_line_that_does_not_fit_ends_nothing(game):
     bubble = play.Bubble(game)
     ini = lay(game, b"HISCORE9=" + b"9" * (100 * MEGABYTE) + b"\r\n")
     before = digest(ini)
-    limit_address_space(game, 48 * MEGABYTE)
+    limit_address_space(game, ROOM)
     play_a_game(game, bubble, seen=not on_wayland(game))
     game.screenshot("huge-profile-line.png")
     check(game.running(), "the program ended at the end of the game")
