@@ -153,7 +153,7 @@ def build_time(jobs):
         wall, cpu = timed(f'source "{ROOT}/scripts/lib.sh"; PKTN_BUILD="{build}"; PKTN_JOBS={jobs}; '
                           "pktn_build_x11 >/dev/null")
     return (f"Building `build/x11/PKTN` from nothing (what `play.sh` builds) took {wall} s with "
-            f"{jobs} jobs ({cpu} s of processor time).")
+            f"{jobs} jobs ({cpu} s of processor time)")
 
 
 def test_time(jobs):
@@ -161,7 +161,7 @@ def test_time(jobs):
     with tempfile.TemporaryDirectory(prefix="pktn-measure-") as build:
         wall, cpu = timed(f'PKTN_BUILD="{build}" PKTN_JOBS={jobs} bash "{ROOT}/scripts/test.sh"')
     return (f"`bash scripts/test.sh` took {wall // 60} min {wall % 60} s with {jobs} jobs, its "
-            f"packages installed already ({cpu // 60} min of processor time).")
+            f"packages installed already ({cpu // 60} min of processor time)")
 
 
 def debian_release():
@@ -225,10 +225,10 @@ def main():
     jobs = os.environ.get("PKTN_JOBS", str(os.cpu_count()))
     # The times are measured only when asked for; the last ones measured stay otherwise.
     if "--build-time" in sys.argv[1:]:
-        write_block(figures, "build-time", f"{build_time(jobs)} Measured on {today}.")
+        write_block(figures, "build-time", f"{build_time(jobs)}, measured {today}.")
     if "--test-time" in sys.argv[1:]:
-        write_block(figures, "test-time", f"{test_time(jobs)} Measured on {today}.")
-    times = " ".join(read_block(figures, name) for name in ("build-time", "test-time"))
+        write_block(figures, "test-time", f"{test_time(jobs)}, measured {today}.")
+    times = [read_block(figures, name) for name in ("build-time", "test-time")]
     by_command = {c: (n, d, i) for c, _, n, d, i in rows}
     native, desktop, test = (by_command[COMMANDS[0][0]], by_command[COMMANDS[1][0]],
                              by_command[COMMANDS[5][0]])
@@ -236,8 +236,8 @@ def main():
                f"{native[0]} packages ({megabytes(native[1])} to download) with a display, "
                f"{desktop[0]} ({megabytes(desktop[1])}) without one; `test.sh` adds {test[0]} "
                f"({megabytes(test[1])}, {megabytes(test[2])} installed). "
-               f"{times} [docs/install-figures.md](docs/install-figures.md) has every command's "
-               "figures.")
+               f"{' '.join(t for t in times if t)} [docs/install-figures.md](docs/install-figures.md) "
+               "has every command's figures.")
     write_block(ROOT / "README.md", "summary", summary)
 
 
