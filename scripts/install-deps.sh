@@ -44,7 +44,7 @@ package:         libwayland-dev wayland-protocols libxkbcommon-dev librust-wayla
 package:         dpkg-dev python3                               # dependencies of the .deb; the zip
 package:         build-essential debhelper                      # dpkg-buildpackage of debian/
 test:            desktop-file-utils                             # checks the desktop entry of the .deb
-test:            lintian appstream                              #   the package and its metainfo
+test:            lintian appstream man-db                       #   the package, its metainfo and manual
 test:            git                                            # the bench names its commit
 test:            openbox                                        # other desktops for the end-to-end
 test lean:       dbus-daemon dbus-bin xfwm4 xfce4-panel         #   tests of build/x11/PKTN: window
