@@ -137,31 +137,44 @@ def measure(state, sets, lean):
     return len(added), download, installed
 
 
-def timed(script):
-    """Seconds of wall time and of processor time that the bash script takes."""
+def timed(script, check=True):
+    """Seconds of wall time and of processor time that the bash script takes, and its output
+    (which it also shows as it goes)."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     started = time.monotonic()
-    subprocess.run(["bash", "-c", script], check=True)
+    said = []
+    with subprocess.Popen(["bash", "-c", script], stdout=subprocess.PIPE, text=True) as run:
+        for line in run.stdout:
+            sys.stdout.write(line)
+            said.append(line)
+    if check and run.returncode != 0:
+        sys.exit(f"the measured command failed (exit status {run.returncode})")
     wall = time.monotonic() - started
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return round(wall), round((after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime))
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return round(wall), round(cpu), "".join(said)
 
 
 def build_time(jobs):
     """Building build/x11/PKTN from nothing, with the project's own configuration."""
     with tempfile.TemporaryDirectory(prefix="pktn-measure-") as build:
-        wall, cpu = timed(f'source "{ROOT}/scripts/lib.sh"; PKTN_BUILD="{build}"; PKTN_JOBS={jobs}; '
-                          "pktn_build_x11 >/dev/null")
+        wall, cpu, _ = timed(f'source "{ROOT}/scripts/lib.sh"; PKTN_BUILD="{build}"; '
+                             f"PKTN_JOBS={jobs}; pktn_build_x11 >/dev/null")
     return (f"Building `build/x11/PKTN` from nothing (what `play.sh` builds) took {wall} s with "
             f"{jobs} jobs ({cpu} s of processor time)")
 
 
 def test_time(jobs):
-    """The whole test command, its packages installed already, in a build folder of its own."""
+    """The whole test command, its packages installed already, in a build folder of its own;
+    with ctest's count of the tests that passed, whatever it is."""
     with tempfile.TemporaryDirectory(prefix="pktn-measure-") as build:
-        wall, cpu = timed(f'PKTN_BUILD="{build}" PKTN_JOBS={jobs} bash "{ROOT}/scripts/test.sh"')
+        wall, cpu, said = timed(f'PKTN_BUILD="{build}" PKTN_JOBS={jobs} bash "{ROOT}/scripts/test.sh"',
+                                check=False)
+    counts = re.findall(r"tests passed, (\d+) tests? failed out of (\d+)", said)
+    failed, total = (int(counts[-1][0]), int(counts[-1][1])) if counts else (None, None)
+    passed = f"{total - failed} of its {total} tests passed" if counts else "it ran no tests"
     return (f"`bash scripts/test.sh` took {wall // 60} min {wall % 60} s with {jobs} jobs, its "
-            f"packages installed already ({cpu // 60} min of processor time)")
+            f"packages installed already ({cpu // 60} min of processor time; {passed})")
 
 
 def debian_release():
