@@ -7,7 +7,7 @@
 #   windows   cross-build PKTN.exe and run it under Wine
 #   desktop   the private virtual desktop with its taskbar and screenshot, for playing with
 #             no display
-#   package   scripts/package.sh: the .deb and the Windows zip
+#   package   scripts/package.sh: the .deb (dpkg-buildpackage of debian/) and the Windows zip
 #   test, all everything: both programs and every test
 # --list prints the packages of the sets, one a line; --dry-run prints those of them that are
 # missing, which it would install; neither installs anything.
@@ -42,7 +42,10 @@ package:         cmake ninja-build g++ pkg-config libx11-dev libxext-dev libxft-
 package:         libxrandr-dev libfontconfig-dev libfreetype-dev g++-mingw-w64-x86-64
 package:         libwayland-dev wayland-protocols libxkbcommon-dev librust-wayland-protocols-dev
 package:         dpkg-dev python3                               # dependencies of the .deb; the zip
+package:         build-essential debhelper                      # dpkg-buildpackage of debian/
 test:            desktop-file-utils                             # checks the desktop entry of the .deb
+test:            lintian appstream man-db                       #   the package, its metainfo and manual
+test:            git                                            # the bench names its commit
 test:            openbox                                        # other desktops for the end-to-end
 test lean:       dbus-daemon dbus-bin xfwm4 xfce4-panel         #   tests of build/x11/PKTN: window
 test lean:       kwin-x11 plasma-workspace plasma-desktop       #   managers and their panels

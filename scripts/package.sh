@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Usage: scripts/package.sh [OUT-DIR]   (default: build/packages)
-# Makes what a player downloads: pktn_<version>_<arch>.deb, the native Linux program with its
-# desktop entry, icons and README, depending on the libraries it links and the fonts it needs;
+# Makes what a player downloads: pktn_<version>_<arch>.deb, the Debian package of the native
+# Linux program that debian/ describes, built by dpkg-buildpackage as a Debian builder builds it;
 # and PKTN-<version>-windows.zip, PKTN.exe with a short text for the player. Both are built
-# afresh in a temporary folder and are the same bytes every time they are made from the same
-# commit: every time stamp is the commit's (SOURCE_DATE_EPOCH), the build's folders are named
-# nowhere in the programs, and PKTN.exe carries no link time.
+# afresh from a copy of the source in a temporary folder, and are the same bytes every time
+# they are made from the same source, with git or without: every time stamp is the date of
+# debian/changelog's entry (or SOURCE_DATE_EPOCH), the build's folders are named nowhere in the
+# programs, and PKTN.exe carries no link time.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -14,62 +15,43 @@ pktn_install_deps package
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 
-if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
-  SOURCE_DATE_EPOCH="$(git -C "$PKTN_ROOT" log -1 --format=%ct 2>/dev/null)" ||
-    pktn_die "no SOURCE_DATE_EPOCH and no git history to take it from"
-fi
+version="$(sed -n 's/^project(PKTN VERSION \([^ )]*\).*/\1/p' "$PKTN_ROOT/CMakeLists.txt")"
+[[ -n "$version" ]] || pktn_die "CMakeLists.txt names no version in project(PKTN VERSION ...)"
+changelog="$PKTN_ROOT/debian/changelog"
+deb_version="$(dpkg-parsechangelog -l "$changelog" -S Version)"
+[[ "$deb_version" == "$version" ]] ||
+  pktn_die "debian/changelog's version is $deb_version, CMakeLists.txt's $version: add an entry"
+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$changelog" -S Timestamp)}"
 export SOURCE_DATE_EPOCH
 work="$(mktemp -d "${TMPDIR:-/tmp}/pktn-package.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-# The build's own folders are named nowhere in what it makes.
-prefix_maps="-ffile-prefix-map=$PKTN_ROOT=. -ffile-prefix-map=$work=."
-release_flags="-O2 -DNDEBUG $prefix_maps"
+# The source as it is, without what building and testing leave in it.
+source_copy="$work/pktn-$version"
+mkdir -p "$source_copy"
+excludes=(--exclude=./.git --exclude=./build --exclude=__pycache__ --exclude='./obj-*'
+  --exclude=./debian/pktn --exclude=./debian/.debhelper --exclude=./debian/tmp)
+case "$PKTN_BUILD" in "$PKTN_ROOT"/*) excludes+=("--exclude=./${PKTN_BUILD#"$PKTN_ROOT"/}") ;; esac
+tar -C "$PKTN_ROOT" "${excludes[@]}" -cf - . | tar -C "$source_copy" -xf -
 
-pktn_log "the Linux program in $work/x11"
-pktn_configure "$work/x11" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$release_flags" \
-  -DPKTN_BACKEND=linux -DPKTN_TESTS=OFF -DPKTN_BENCH=OFF >"$work/x11-configure.log" ||
-  { cat "$work/x11-configure.log"; pktn_die "configuring the Linux program failed"; }
-pktn_build "$work/x11"
-version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/x11/CMakeCache.txt")"
-[[ -n "$version" ]] || pktn_die "the build names no version"
-
-# Kibibytes as dpkg counts them: each file rounded up, one for each folder; whatever the disk.
-installed_size() {
-  find "$1" -path "$1/DEBIAN" -prune -o \( -type f -printf '%s\n' \) -o -printf '1024\n' |
-    awk '{ total += int(($1 + 1023) / 1024) } END { print total }'
-}
-
-root="$work/deb/root"
-DESTDIR="$root" cmake --install "$work/x11" --prefix /usr --strip >/dev/null
-# The shared libraries' packages, as dpkg-shlibdeps finds them from a package's folder.
-mkdir -p "$work/deb/debian"
-touch "$work/deb/debian/control"
-shlibs="$(cd "$work/deb" && dpkg-shlibdeps -O -e"root/usr/bin/PKTN" 2>/dev/null)"
-shlibs="${shlibs#shlibs:Depends=}"
-[[ -n "$shlibs" ]] || pktn_die "dpkg-shlibdeps found no libraries for PKTN"
-rm -r "$work/deb/debian"
+pktn_log "the Debian package in $source_copy"
+(cd "$source_copy" &&
+  DEB_BUILD_OPTIONS="parallel=$PKTN_JOBS" dpkg-buildpackage -us -uc -b >"$work/deb.log" 2>&1) ||
+  { tail -n 60 "$work/deb.log"; pktn_die "dpkg-buildpackage failed"; }
 arch="$(dpkg --print-architecture)"
-mkdir -p "$root/DEBIAN"
-sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" \
-  -e "s/@INSTALLED_SIZE@/$(installed_size "$root")/" \
-  -e "s/@DEPENDS@/$shlibs, fonts-ipafont, fonts-liberation2/" \
-  "$PKTN_ROOT/packaging/deb-control.in" >"$root/DEBIAN/control"
-# Modes and times as every build gives them, whatever the umask and the clock said.
-find "$root" -type d -exec chmod 0755 {} +
-find "$root" -type f -exec chmod 0644 {} +
-chmod 0755 "$root/usr/bin/PKTN"
-find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-deb="$out/pktn_${version}_${arch}.deb"
-dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
-pktn_log "made $deb"
+deb="pktn_${version}_${arch}.deb"
+cp "$work/$deb" "$out/$deb"
+pktn_log "made $out/$deb"
 
+# The build's own folders are named nowhere in what it makes.
+release_flags="-O2 -DNDEBUG -ffile-prefix-map=$source_copy=. -ffile-prefix-map=$work=."
 pktn_log "the Windows program in $work/win"
-pktn_configure "$work/win" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$release_flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-s -Wl,--no-insert-timestamp" \
-  -DCMAKE_TOOLCHAIN_FILE="$PKTN_ROOT/cmake/mingw-w64.cmake" -DPKTN_BENCH=OFF \
+cmake -S "$source_copy" -B "$work/win" -DPKTN_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="$release_flags" -DCMAKE_EXE_LINKER_FLAGS="-s -Wl,--no-insert-timestamp" \
+  -DCMAKE_TOOLCHAIN_FILE="$source_copy/cmake/mingw-w64.cmake" -DPKTN_BENCH=OFF \
   >"$work/win-configure.log" || { cat "$work/win-configure.log"; pktn_die "configuring PKTN.exe failed"; }
-cmake --build "$work/win" --parallel "$PKTN_JOBS" --target PKTN
+cmake --build "$work/win" --parallel "$PKTN_JOBS" --target PKTN >"$work/win-build.log" ||
+  { tail -n 60 "$work/win-build.log"; pktn_die "building PKTN.exe failed"; }
 folder="PKTN-$version"
 sed "s/@VERSION@/$version/" "$PKTN_ROOT/packaging/windows-README.txt" >"$work/README.txt"
 zip="$out/PKTN-$version-windows.zip"

@@ -7,6 +7,10 @@
 
 #include "toolkit/bitmap_file.h"
 
-// The picture as an 8-bit RGBA PNG, every pixel repeated scale times across and down;
-// tk::kTransparentPixel becomes fully transparent, every other pixel opaque.
-std::vector<std::uint8_t> iconPng(const tk::Bitmap& picture, int scale);
+// The picture at size x size pixels as 8-bit RGBA, top row first: each pixel is the picture's
+// pixel nearest to its centre, never a blend, so the picture keeps its hard edges at every
+// size; tk::kTransparentPixel becomes fully transparent, every other pixel opaque.
+std::vector<std::uint8_t> iconPixels(const tk::Bitmap& picture, int size);
+
+// The same pixels as a PNG file.
+std::vector<std::uint8_t> iconPng(const tk::Bitmap& picture, int size);

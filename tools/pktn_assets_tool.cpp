@@ -3,8 +3,8 @@
 //     writes the region record initialisers RGN_Data0..RGN_Data8 from the sprite pictures;
 //   pktn_assets_tool embed OUT.cpp resource_ids.h PKTN.rc
 //     writes standin::embeddedResource with the script's pictures and icons compiled in;
-//   pktn_assets_tool png OUT.png SCALE app.ico
-//     writes the icon's picture as a PNG, each pixel SCALE times across and down.
+//   pktn_assets_tool png OUT.png SIZE app.ico
+//     writes the icon's picture as a SIZE x SIZE PNG, nearest-scaled (no blending).
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -79,18 +79,18 @@ std::string embed(const std::filesystem::path& idsHeader, const std::filesystem:
   return embeddedAssetsSource(files);
 }
 
-std::string iconPngFile(const std::string& icon, const std::string& scaleText) {
-  const int scale = std::stoi(scaleText);
+std::string iconPngFile(const std::string& icon, const std::string& sizeText) {
+  const int size = std::stoi(sizeText);
   const auto picture = tk::decodeIcon(readFile(icon));
   if (!picture) throw std::runtime_error(icon + ": not an icon file");
-  const auto png = iconPng(*picture, scale);
+  const auto png = iconPng(*picture, size);
   return {png.begin(), png.end()};
 }
 
 int usage() {
   std::cerr << "usage: pktn_assets_tool regions OUT.cpp sprite0.bmp ... sprite8.bmp\n"
                "       pktn_assets_tool embed OUT.cpp resource_ids.h PKTN.rc\n"
-               "       pktn_assets_tool png OUT.png SCALE app.ico\n";
+               "       pktn_assets_tool png OUT.png SIZE app.ico\n";
   return 2;
 }
 

@@ -590,7 +590,9 @@ def parse_options(argv):
         "--probe", help="the pointer probe of a Wayland desktop (default: beside the program)"
     )
     options = parser.parse_args(argv)
-    options.exe = str(Path(options.exe).resolve())
+    # An installed program is started by its command, a link to where it lies, as a player
+    # starts it; a program to copy is named by the file itself.
+    options.exe = os.path.abspath(options.exe) if options.installed else str(Path(options.exe).resolve())
     check(Path(options.exe).is_file(), f"no program at {options.exe}")
     options.shots = options.shots.resolve()
     return options

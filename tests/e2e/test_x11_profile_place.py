@@ -84,46 +84,65 @@ def moved_before_its_first_game(game, seen=True):
 
 
 class NobodysGame(harness.NativeGame):
-    """The program run by a user who may not write its folder, with a home of their own."""
+    """The program run by a player who may not write its folder, with a home of their own: run
+    as root, the player is nobody; otherwise the test's own user, with the folder read-only."""
+
+    player = NOBODY if os.geteuid() == 0 else os.geteuid()
 
     def _copy_program(self):
         super()._copy_program()
         self.home = self.workdir / "home"
         self.home.mkdir()
-        os.chown(self.home, NOBODY, NOBODY)
-        for folder in (self.workdir, self.dir):
-            folder.chmod(0o755)
+        if os.geteuid() == 0:
+            os.chown(self.home, NOBODY, NOBODY)
+            for folder in (self.workdir, self.dir):
+                folder.chmod(0o755)
+        else:
+            self.dir.chmod(0o555)
 
     def _start(self, args):
         real = self.processes.start
 
-        def as_nobody(command, env, **kwargs):
+        def as_the_player(command, env, **kwargs):
             if command[:1] != [str(getattr(self, "exe", None))]:
                 return real(command, env=env, **kwargs)
             env = dict(env, HOME=str(self.home))
             env.pop("XDG_DATA_HOME", None)
+            if os.geteuid() != 0:
+                return real(command, env=env, **kwargs)
             user = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
             return real([*user, *command], env=env, **kwargs)
 
-        self.processes.start = as_nobody
+        self.processes.start = as_the_player
         try:
             super()._start(args)
         finally:
             self.processes.start = real
 
+    def close(self):
+        # Writable again, so that the run's folder goes with everything in it.
+        if getattr(self, "dir", None) is not None and self.dir.exists():
+            self.dir.chmod(0o755)
+        super().close()
+
+
+def may_write(uid, folder):
+    if uid == os.geteuid():
+        return os.access(folder, os.W_OK)
+    return subprocess.run(["setpriv", f"--reuid={uid}", "test", "-w", str(folder)]).returncode == 0
+
 
 def kept_in_the_players_data_folder(game):
-    check(
-        subprocess.run(["setpriv", f"--reuid={NOBODY}", "test", "-w", str(game.dir)]).returncode,
-        f"the user {NOBODY} may write {game.dir}: the case shows nothing",
-    )
+    check(not may_write(game.player, game.dir),
+          f"the user {game.player} may write {game.dir}: the case shows nothing")
     data = game.home / ".local" / "share" / "pktn"
     check(not data.exists(), f"{data} is there before the first game")
     total = play_a_game(game, play.Bubble(game))
     game.screenshot("profile-place-data-folder.png")
     check_kept(data / "PKTN.ini", total)
     mode = data.stat().st_mode & 0o777
-    check(mode == 0o700 and data.stat().st_uid == NOBODY, f"{data} has mode {mode:o}")
+    check(mode == 0o700 and data.stat().st_uid == game.player,
+          f"{data} has mode {mode:o} and owner {data.stat().st_uid}, not 700 and {game.player}")
     check(not (game.dir / "PKTN.ini").exists(), "a PKTN.ini appeared beside the program")
     check_shown(game, total, "profile-place-data-folder-menu.png")
 

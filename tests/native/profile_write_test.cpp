@@ -217,6 +217,8 @@ TEST_F(ProfileWriteTest, AFileOrFolderThatMayNotBeWrittenIsLeftAlone) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ::chmod(dir.path().c_str(), 0700);
+    // Readable again for the checks below, which run as the user of the test, root or not.
+    ::chmod(ini().c_str(), 0600);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_NE(WEXITSTATUS(status), 99) << "no user nobody to write as";
     EXPECT_EQ(WEXITSTATUS(status), row.result == TRUE ? 1 : 0) << "2: the entry fared otherwise";

@@ -1,10 +1,10 @@
-"""The installed native program (/usr/bin/PKTN from the .deb), started as a player starts it:
-an unprivileged user with a home of its own, on a desktop with a panel: an X display, or with
---wayland a Wayland desktop, where the same program plays on Wayland (the user then is the
-Wayland desktop's own, pktn-e2e). A whole game is played by clicks, and its total is kept in
-the player's data folder, since nobody but root may write beside /usr/bin/PKTN.
+"""The installed native program (the command /usr/games/pktn from the .deb), started as a player
+starts it: an unprivileged user with a home of its own, on a desktop with a panel: an X display,
+or with --wayland a Wayland desktop, where the same program plays on Wayland (the user then is
+the Wayland desktop's own, pktn-e2e). A whole game is played by clicks, and its total is kept
+in the player's data folder as PKTN.ini, since nobody but root may write beside the program.
 
-Usage: installed_game.py --exe /usr/bin/PKTN --installed --user NAME --home DIR [--wayland]
+Usage: installed_game.py --exe /usr/games/pktn --installed --user NAME --home DIR [--wayland]
                          [--shots DIR]"""
 
 import os
@@ -27,7 +27,8 @@ def runs_as_the_player(game):
     expected = pwd.getpwnam(options.user).pw_uid
     check(int(uid) == expected, f"the program runs as uid {uid}, not {options.user} ({expected})")
     running = os.readlink(f"/proc/{game.process.pid}/exe")
-    check(running == options.exe, f"the program running is {running}, not {options.exe}")
+    program = os.path.realpath(options.exe)
+    check(running == program, f"the program running is {running}, not {program} ({options.exe})")
 
 
 def score_kept_in_the_players_data_folder(game):

@@ -2,9 +2,10 @@
 # Usage: package_test.sh VERSION WORK-DIR POINTER-PROBE
 # Makes the packages twice with scripts/package.sh and checks that both times gave the same
 # bytes; checks what they hold; installs the .deb with apt into this machine (as root, or
-# through sudo) and plays a game with the installed /usr/bin/PKTN as an unprivileged user
-# (pktn-player, made when missing) with a fresh home of its own, on an X display and on a
-# Wayland desktop.
+# through sudo) and plays a game with the installed command /usr/games/pktn as an unprivileged
+# user (pktn-player, made when missing) with a fresh home of its own, on an X display and on a
+# Wayland desktop. Only apt and the games as other users go through sudo; whatever the test
+# leaves in the build folder is its caller's, who may remove it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -47,22 +48,27 @@ echo "== installing $deb with apt"
   echo "FAIL apt-get could not install $deb"
   exit 1
 }
-[[ -x /usr/bin/PKTN ]] || { echo "FAIL the package installed no /usr/bin/PKTN"; exit 1; }
+command=/usr/games/pktn
+[[ -x "$command" ]] || { echo "FAIL the package installed no $command"; exit 1; }
 id -u "$player" >/dev/null 2>&1 ||
   "${sudo[@]}" useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$player"
 home="$(mktemp -d "${TMPDIR:-/tmp}/pktn-player-home.XXXXXX")"
-trap '"${sudo[@]}" rm -rf "$home"' EXIT
+shots="$work/screenshots"
+mkdir -p "$shots"
+# The games run as root (to become their players) write screenshots, which go back to the caller.
+give_back() { "${sudo[@]}" chown -R "$(id -u):$(id -g)" "$shots"; }
+trap 'give_back; "${sudo[@]}" rm -rf "$home"' EXIT
 "${sudo[@]}" chown "$player:" "$home"
 echo "== a game with the installed program, as $player"
-"${sudo[@]}" python3 "$here/installed_game.py" --exe /usr/bin/PKTN --installed --user "$player" \
-  --home "$home" --shots "$work/screenshots" || status=1
+"${sudo[@]}" python3 -B "$here/installed_game.py" --exe "$command" --installed --user "$player" \
+  --home "$home" --shots "$shots" || status=1
 # The same program on a Wayland desktop plays there, as the desktop's own unprivileged user.
 wayland_home="$(mktemp -d "${TMPDIR:-/tmp}/pktn-wayland-player-home.XXXXXX")"
-trap '"${sudo[@]}" rm -rf "$home" "$wayland_home"' EXIT
+trap 'give_back; "${sudo[@]}" rm -rf "$home" "$wayland_home"' EXIT
 echo "== a game with the installed program on Wayland"
 if [[ -x "$probe" ]]; then
-  "${sudo[@]}" python3 "$here/installed_game.py" --exe /usr/bin/PKTN --installed --user pktn-e2e \
-    --home "$wayland_home" --wayland --probe "$probe" --shots "$work/screenshots" || status=1
+  "${sudo[@]}" python3 -B "$here/installed_game.py" --exe "$command" --installed --user pktn-e2e \
+    --home "$wayland_home" --wayland --probe "$probe" --shots "$shots" || status=1
 else
   echo "FAIL no pointer probe at '$probe' for the Wayland desktop: build the native program"
   status=1
