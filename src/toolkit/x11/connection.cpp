@@ -4,6 +4,7 @@
 #include <string>
 
 #include "toolkit/linux/give_up.h"
+#include "toolkit/x11/errors.h"
 #include "toolkit/x11/session_end.h"
 
 namespace tk::x11 {
@@ -79,7 +80,10 @@ Connection* open() {
 bool connect() {
   if (opened == nullptr) {
     opened = open();
-    if (opened != nullptr) watchForSessionEnd();
+    if (opened != nullptr) {
+      watchForSessionEnd();
+      recordErrors();
+    }
   }
   return opened != nullptr;
 }

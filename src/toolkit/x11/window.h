@@ -52,11 +52,16 @@ class FormWindow final : public backend::NativeWindow {
   // An X event for this window. A handler of the program may unload the form and destroy this
   // object: nothing here touches a member after calling one.
   void handle(const XEvent& event);
+  // Another client destroyed the window: it is made again in its place, with its shape, and
+  // shown with its picture if it was shown.
+  void remake();
 
  private:
   void realise();
   void map();
-  void setShape(Display* d);
+  // The shape cut at `rows` of the window's screen rows.
+  void cutShape(int rows);
+  void setShape(Display* d, int rows);
   void markDirty(const RECT& area);
   void compose(const RECT& area);
   void put(const RECT& area);
@@ -84,6 +89,9 @@ class FormWindow final : public backend::NativeWindow {
 
 // The form window behind an X window of the program's, or null.
 FormWindow* windowOf(::Window xid);
+// Takes the news of a window of the program's destroyed by another client, and makes it again;
+// whether the event was that.
+bool remakeDestroyedWindow(const XEvent& event);
 // Whether the X window is one of the program's own.
 bool isOwnWindow(::Window xid);
 // Puts every window's waiting changes on the screen: before each wait of a loop.
