@@ -97,6 +97,13 @@ def raise_window(display_name, window_id):
         connection.sync()
 
 
+def destroy_window(display_name, window_id):
+    """Destroys the window from a connection of another client, as any client may."""
+    with _window(display_name, window_id) as (connection, window):
+        window.destroy()
+        connection.sync()
+
+
 def depth(display_name, window_id):
     """The depth of the window's visual in bits."""
     with _window(display_name, window_id) as (_, window):
