@@ -104,6 +104,22 @@ def destroy_window(display_name, window_id):
         connection.sync()
 
 
+def ask_fullscreen(display_name, window_id, on):
+    """Asks the window manager to show a client's window in fullscreen or no longer, as a
+    program's own fullscreen key does (_NET_WM_STATE)."""
+    from Xlib import protocol
+
+    with _window(display_name, window_id) as (connection, window):
+        state = connection.intern_atom("_NET_WM_STATE")
+        fullscreen = connection.intern_atom("_NET_WM_STATE_FULLSCREEN")
+        message = protocol.event.ClientMessage(
+            window=window, client_type=state, data=(32, [1 if on else 0, fullscreen, 0, 1, 0])
+        )
+        root = connection.screen().root
+        root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        connection.sync()
+
+
 def depth(display_name, window_id):
     """The depth of the window's visual in bits."""
     with _window(display_name, window_id) as (_, window):

@@ -28,6 +28,10 @@ struct Panel {
 // The panels on the primary monitor, bottom of the stacking order first.
 std::vector<Panel> panelsOnPrimaryMonitor();
 
+// Whether a window of another program shown in fullscreen stands on the primary monitor: it
+// covers the game, as on Windows.
+bool fullscreenWindowOver();
+
 // Takes an event that tells of a change of the monitors or of the work area: what the game
 // stands on is read afresh when next asked for. Whether the event was one of those.
 bool takeDesktopEvent(const XEvent& event);

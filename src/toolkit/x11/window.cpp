@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
@@ -39,6 +40,13 @@ std::vector<FormWindow*>& allWindows() {
 std::vector<FormWindow*>& pendingWindows() {
   static auto* windows = new std::vector<FormWindow*>;
   return *windows;
+}
+
+// The screen row from which nothing of a borderless window shows: the ground line, as the
+// taskbar covers the game on Windows, or above every row while a fullscreen window of another
+// program covers the monitor.
+int cutLine() {
+  return fullscreenWindowOver() ? std::numeric_limits<int>::min() / 2 : groundLine();
 }
 
 bool isEmpty(const RECT& r) {
@@ -163,7 +171,7 @@ void FormWindow::setBounds(int x, int y, int width, int height) {
   // Across the ground line the part that shows changes.
   os::CutSteps cuts;
   if (!framed() && (moved || resized))
-    cuts = os::cutStepsForMove(groundLine(), oldTop, at.toScreenY(y_), screenHeight(), rowsShown_,
+    cuts = os::cutStepsForMove(cutLine(), oldTop, at.toScreenY(y_), screenHeight(), rowsShown_,
                                shown_.whole);
   if (cuts.beforeMove >= 0) {
     cutShape(cuts.beforeMove);
@@ -188,7 +196,7 @@ void FormWindow::followScreen() {
 }
 
 int FormWindow::rowsAboveGround() const {
-  return os::rowsAboveGround(groundLine(), scaling().toScreenY(y_), screenHeight());
+  return os::rowsAboveGround(cutLine(), scaling().toScreenY(y_), screenHeight());
 }
 
 void FormWindow::setVisible(bool visible) {
@@ -354,6 +362,10 @@ void FormWindow::handle(const XEvent& event) {
 
 void followScreen() {
   for (FormWindow* w : allWindows()) w->followScreen();
+}
+
+void coverChanged() {
+  for (FormWindow* w : allWindows()) w->applyShape();
 }
 
 void paintPendingWindows() {

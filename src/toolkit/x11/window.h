@@ -5,9 +5,10 @@
 // A borderless form is an override-redirect window, mapped without taking the keyboard focus and
 // shaped by its region's rectangles; it stands directly below the desktop's panel, as the
 // taskbar stays in front of the game's windows on Windows, and whatever the stacking nothing of
-// it shows from the ground line down. Where the server has a visual with alpha, its pixels
-// outside the shape are transparent too, for servers and compositors that ignore shapes. A
-// framed form is a window of the window manager's, a dialog.
+// it shows from the ground line down, nor anything while a fullscreen window of another program
+// covers the monitor (compositing window managers paint such windows above every other). Where the
+// server has a visual with alpha, its pixels outside the shape are transparent too, for servers and
+// compositors that ignore shapes. A framed form is a window of the window manager's, a dialog.
 //
 // Forms are in the game's pixels; each shows on the screen at its scale (display_scaling.h).
 #pragma once
@@ -98,6 +99,8 @@ bool isOwnWindow(::Window xid);
 void paintPendingWindows();
 // The ground line or the scaling has moved: every window follows.
 void followScreen();
+// What covers the game has changed: every window is cut anew.
+void coverChanged();
 // A press on a window that takes no input brings the open modal form back to the player, also
 // where the window manager minimised it against its hints.
 void bringModalFormForward();

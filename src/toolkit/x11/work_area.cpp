@@ -15,7 +15,8 @@ namespace {
 struct Desktop {
   RECT monitor{};
   RECT standing{};
-  std::vector<Panel> panels;  // on the monitor
+  std::vector<Panel> panels;    // on the monitor
+  bool fullscreenOver = false;  // a fullscreen window of another program shows on the monitor
 };
 
 std::optional<Desktop>& known() {
@@ -142,6 +143,43 @@ int ignoreErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
+Desktop read();
+
+// A fullscreen window of another program has come or gone: the desktop is read afresh, and
+// the windows are cut anew at once where that changed what covers them.
+void followFullscreen() {
+  const bool before = known() && known()->fullscreenOver;
+  known() = read();
+  if (known()->fullscreenOver != before) coverChanged();
+}
+
+// Whether a client shown in fullscreen stands on the monitor. Each client's state is watched
+// from now on: one that enters or leaves fullscreen tells of it as a property change.
+bool fullscreenOn(const RECT& monitor, const std::vector<long>& clients) {
+  Connection& c = connection();
+  bool found = false;
+  for (long id : clients) {
+    const auto client = static_cast<::Window>(id);
+    // The program's own dialogs are listed too; their events are the program's own choice.
+    if (isOwnWindow(client)) continue;
+    XSelectInput(c.display, client, PropertyChangeMask);
+    if (found) continue;
+    const std::vector<long> state = values32(client, c.atoms.netWmState, XA_ATOM, 0, 32);
+    if (std::find(state.begin(), state.end(), static_cast<long>(c.atoms.netWmStateFullscreen)) ==
+        state.end())
+      continue;
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    // A minimised one, or one on another virtual desktop, is not viewable.
+    if (!XGetWindowAttributes(c.display, client, &a) || a.map_state != IsViewable ||
+        !XTranslateCoordinates(c.display, client, c.root, 0, 0, &x, &y, &child))
+      continue;
+    found = intersects({x, y, x + a.width, y + a.height}, monitor);
+  }
+  return found;
+}
+
 Desktop read() {
   watchDesktop();
   Connection& c = connection();
@@ -172,6 +210,7 @@ Desktop read() {
     }
   }
   if (children != nullptr) XFree(children);
+  desktop.fullscreenOver = fullscreenOn(desktop.monitor, clients);
   XSync(c.display, 0);
   XSetErrorHandler(previous);
   desktop.standing = standingArea(desktop.monitor, screen, reservations, netWorkArea());
@@ -206,6 +245,10 @@ std::vector<Panel> panelsOnPrimaryMonitor() {
   return desktop().panels;
 }
 
+bool fullscreenWindowOver() {
+  return desktop().fullscreenOver;
+}
+
 bool takeDesktopEvent(const XEvent& event) {
   Connection& c = connection();
   if (event.type == PropertyNotify && event.xproperty.window == c.root) {
@@ -213,7 +256,14 @@ bool takeDesktopEvent(const XEvent& event) {
         event.xproperty.atom == c.atoms.netCurrentDesktop) {
       known().reset();
       detail::screenChanged();
+    } else if (event.xproperty.atom == c.atoms.netClientList) {
+      followFullscreen();
     }
+    return true;
+  }
+  // A client of another program that the desktop's reading watches.
+  if (event.type == PropertyNotify && !isOwnWindow(event.xproperty.window)) {
+    if (event.xproperty.atom == c.atoms.netWmState) followFullscreen();
     return true;
   }
   const bool rootResized = event.type == ConfigureNotify && event.xconfigure.window == c.root;
