@@ -108,23 +108,32 @@ def a_minimised_dialog_comes_back_on_a_press(game):
         close_dialog(game, dialog)
 
 
-def the_bubble_takes_presses_after_other_windows(game):
-    # Another program's window comes and goes, then the game's own dialog.
+def another_program(game, command, wm_class):
+    """Starts another program on the display; it and its window once mapped."""
     other = subprocess.Popen(
-        ["xmessage", "-geometry", "+600+100", "another program"],
+        command,
         env=game.display.env,
         stdin=subprocess.DEVNULL,
         stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL,
     )
     try:
-        wait_for(
-            lambda: [w for w in game.display.tree() if "xmessage" in w.wm_class.lower()],
-            what="another program's window to be mapped",
+        window = wait_for(
+            lambda: next((w for w in game.display.tree() if wm_class in w.wm_class.lower()), None),
+            what=f"the window of {command[0]} to be mapped",
         )
-    finally:
+    except BaseException:
         other.terminate()
         other.wait(timeout=30)
+        raise
+    return other, window
+
+
+def the_bubble_takes_presses_after_other_windows(game):
+    # Another program's window comes and goes, then the game's own dialog.
+    other, _ = another_program(game, ["xmessage", "-geometry", "+600+100", "another program"], "xmessage")
+    other.terminate()
+    other.wait(timeout=30)
     close_dialog(game, open_dialog(game))
     bubble = play.Bubble(game)
     attempt = play.play_attempt(game, bubble)
@@ -144,18 +153,8 @@ def a_fullscreen_window_covers_the_game_until_it_leaves_fullscreen(game):
     standing = [game.window(name) for name in ("FrmMbox", "FrmDisp", "frmPow")]
     above_ground = [w for w in standing if w.y < game.ground_y]
     # Small, in the screen's corner, so that out of fullscreen it covers nothing of the game.
-    other = subprocess.Popen(
-        ["xterm", "-geometry", "20x2+0+0", "-fullscreen"],
-        env=game.display.env,
-        stdin=subprocess.DEVNULL,
-        stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL,
-    )
+    other, term = another_program(game, ["xterm", "-geometry", "20x2+0+0", "-fullscreen"], '"xterm"')
     try:
-        term = wait_for(
-            lambda: next((w for w in game.display.tree() if '"xterm"' in w.wm_class.lower()), None),
-            what="the xterm's window",
-        )
 
         def covered():
             shot = game.screenshot()
