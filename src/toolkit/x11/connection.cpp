@@ -69,7 +69,8 @@ Connection* open() {
                                 "_NET_WM_STRUT_PARTIAL",
                                 "_NET_CLIENT_LIST",
                                 "_NET_ACTIVE_WINDOW",
-                                "_NET_WM_STATE_FULLSCREEN"};
+                                "_NET_WM_STATE_FULLSCREEN",
+                                "_NET_WM_WINDOW_TYPE_DOCK"};
   static_assert(sizeof names / sizeof *names == sizeof(Atoms) / sizeof(Atom));
   XInternAtoms(c->display, const_cast<char**>(names), sizeof names / sizeof *names, 0,
                reinterpret_cast<Atom*>(&c->atoms));

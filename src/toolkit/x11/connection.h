@@ -24,7 +24,7 @@ struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWorkArea, netCurrentDesktop, netWmPid, netWmName, utf8String,
       netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateSkipTaskbar, netWmStateModal,
       netWmIcon, netFrameExtents, netWmStrut, netWmStrutPartial, netClientList, netActiveWindow,
-      netWmStateFullscreen;
+      netWmStateFullscreen, netWmWindowTypeDock;
 };
 
 struct Connection {

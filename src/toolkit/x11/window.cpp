@@ -42,11 +42,17 @@ std::vector<FormWindow*>& pendingWindows() {
   return *windows;
 }
 
-// The screen row from which nothing of a borderless window shows: the ground line, as the
-// taskbar covers the game on Windows, or above every row while a fullscreen window of another
+// The screen row from which nothing of a borderless window over the columns `left` to `right`
+// shows: the ground line, as the taskbar covers the game on Windows, or a panel's top edge
+// where one stands higher there now; above every row while a fullscreen window of another
 // program covers the monitor.
-int cutLine() {
-  return fullscreenWindowOver() ? std::numeric_limits<int>::min() / 2 : groundLine();
+int cutLine(int left, int right) {
+  if (fullscreenWindowOver()) return std::numeric_limits<int>::min() / 2;
+  int line = groundLine();
+  for (const RECT& panel : bottomPanelsNow())
+    if (panel.left < right && left < panel.right)
+      line = std::min(line, static_cast<int>(panel.top));
+  return line;
 }
 
 bool isEmpty(const RECT& r) {
@@ -193,6 +199,11 @@ void FormWindow::followScreen() {
   const standin::ScreenScaling& at = scaling();
   XMoveWindow(display(), xid_, at.toScreenX(x_), at.toScreenY(y_));
   applyShape();
+}
+
+int FormWindow::cutLine() const {
+  const int left = scaling().toScreenX(x_);
+  return x11::cutLine(left, left + screenWidth());
 }
 
 int FormWindow::rowsAboveGround() const {

@@ -67,7 +67,9 @@ class FormWindow final : public backend::NativeWindow {
   void compose(const RECT& area);
   void put(const RECT& area);
   void putScreen(const RECT& screenArea);
-  // Rows of the window's screen pixels above the ground line, 0 to its height.
+  // The screen row from which nothing of the window shows, at its place now.
+  int cutLine() const;
+  // Rows of the window's screen pixels above that line, 0 to its height.
   int rowsAboveGround() const;
   int screenWidth() const { return width_ * scale_; }
   int screenHeight() const { return height_ * scale_; }
