@@ -5,8 +5,10 @@
 // A borderless form is an override-redirect window, mapped without taking the keyboard focus and
 // shaped by its region's rectangles; it stands directly below the desktop's panel, as the
 // taskbar stays in front of the game's windows on Windows, and whatever the stacking nothing of
-// it shows from the ground line down, nor anything while a fullscreen window of another program
-// covers the monitor (compositing window managers paint such windows above every other). Where the
+// it shows from the ground line down, nor where another program's panel stands now (one that
+// hides itself slides out over the game), nor anything while a fullscreen window of another
+// program covers the monitor: compositing window managers paint such windows above every other,
+// so the cut, not the stacking, lets them cover the game. Where the
 // server has a visual with alpha, its pixels outside the shape are transparent too, for servers and
 // compositors that ignore shapes. A framed form is a window of the window manager's, a dialog.
 //
