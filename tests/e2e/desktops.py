@@ -2,7 +2,9 @@
 and panel, and KDE Plasma's window manager and shell with its bottom panel. Each starts in a
 home of its own under the display's folder, the two full desktops under a session bus of their
 own. The environment variable PKTN_E2E_DESKTOP names the one the harness starts (icewm unless
-set); the CMake list of end-to-end tests sets it for a few files."""
+set); the CMake list of end-to-end tests sets it for a few files. xfce-autohide is Xfce with its
+panel hidden until the pointer reaches the screen's bottom edge: it reserves no strip, and
+slides out over whatever stands there."""
 
 import os
 import signal
@@ -12,7 +14,7 @@ from pathlib import Path
 
 from checks import CheckFailed, log, wait_for
 
-DESKTOPS = ("icewm", "openbox", "xfce", "plasma")
+DESKTOPS = ("icewm", "openbox", "xfce", "xfce-autohide", "plasma")
 
 # One panel at the bottom, 28 pixels high, the whole width, with the window buttons only: no
 # clock to change the screen while it is watched, and no first-start question.
@@ -37,6 +39,12 @@ XFCE_PANEL = """\
   </property>
 </channel>
 """
+
+XFCE_AUTOHIDE_PANEL = XFCE_PANEL.replace(
+    '<property name="size" type="uint" value="28"/>',
+    '<property name="size" type="uint" value="28"/>\n'
+    '      <property name="autohide-behavior" type="uint" value="2"/>',
+)
 
 # Plasma's panel shows a clock; its desktop a picture. Neither changes while a test looks.
 PLASMA_SETTINGS = {
@@ -90,10 +98,11 @@ def start(name, display_env, workdir, processes):
     log_path = Path(workdir) / f"{name}.log"
     if name == "openbox":
         return processes.start(["openbox", "--sm-disable"], env=env, log_path=log_path)
-    if name == "xfce":
+    if name.startswith("xfce"):
         channel = config / "xfce4" / "xfconf" / "xfce-perchannel-xml"
         channel.mkdir(parents=True, exist_ok=True)  # again on another X server
-        (channel / "xfce4-panel.xml").write_text(XFCE_PANEL)
+        panel = XFCE_AUTOHIDE_PANEL if name == "xfce-autohide" else XFCE_PANEL
+        (channel / "xfce4-panel.xml").write_text(panel)
         script = SESSION.format(window_manager="xfwm4 --sm-client-disable", panel="xfce4-panel")
     else:
         for file_name, text in PLASMA_SETTINGS.items():
@@ -142,6 +151,9 @@ def wait_ready(name, display, timeout=None):
         x, y, w, h = values[:4]
         if name == "openbox":
             return (x, y, w, h)
+        if name == "xfce-autohide":
+            # Hidden, the panel leaves a strip of a few rows along the bottom edge.
+            return (x, y, w, h) if panel_window(name, display) else None
         return (x, y, w, h) if y + h < display.size[1] else None
 
     started = time.monotonic()
@@ -152,7 +164,7 @@ def wait_ready(name, display, timeout=None):
 
 def panel_window(name, display):
     """The panel's top-level window at the bottom of the screen, or None."""
-    classes = {"xfce": '"xfce4-panel"', "plasma": '"plasmashell"'}
+    classes = {"xfce": '"xfce4-panel"', "xfce-autohide": '"xfce4-panel"', "plasma": '"plasmashell"'}
     if name not in classes:
         return None
     for window in display.tree():

@@ -43,10 +43,80 @@ def set_bounding_rectangles(display_name, window_id, rectangles):
         connection.sync()
 
 
+class PlaceAndShapeWatch:
+    """Follows one window through every place and bounding shape the server gives it, in the
+    order the server makes them, from its ConfigureNotify and ShapeNotify events: what a
+    screenshot taken between any two of the program's requests would show, load or not."""
+
+    def __init__(self, display_name, window_id):
+        self._connection = xdisplay.Display(display_name)
+        self._window = self._connection.create_resource_object("window", int(window_id, 16))
+        self._window.change_attributes(event_mask=X.StructureNotifyMask)
+        self._window.shape_select_input(1)
+        geometry = self._window.get_geometry()
+        extents = self._window.shape_query_extents()
+        self.y, self.height = geometry.y, geometry.height
+        self._shaped = bool(extents.bounding_shaped)
+        self._top = extents.bounding_shape_extents_y
+        self._rows = extents.bounding_shape_extents_height
+        self.states = 0
+
+    def lowest_rows(self):
+        """Drains the events that came; for the state after each, the window's top and the
+        screen row below the last one it then showed (None where it showed none)."""
+        found = []
+        while self._connection.pending_events():
+            event = self._connection.next_event()
+            if event.type == X.ConfigureNotify:
+                self.y, self.height = event.y, event.height
+            elif (
+                event.type == self._connection.extension_event.ShapeNotify
+                and event.shape_kind == shape.SK.Bounding
+            ):
+                self._shaped = bool(event.shaped)
+                self._top, self._rows = event.extents_y, event.extents_height
+            else:
+                continue
+            self.states += 1
+            if not self._shaped:
+                found.append((self.y, self.y + self.height))
+            elif self._rows > 0:
+                found.append((self.y, self.y + self._top + self._rows))
+            else:
+                found.append((self.y, None))
+        return found
+
+    def close(self):
+        self._connection.close()
+
+
 def raise_window(display_name, window_id):
     """Puts the window on top of every other, as a window manager or compositor may."""
     with _window(display_name, window_id) as (connection, window):
         window.configure(stack_mode=X.Above)
+        connection.sync()
+
+
+def destroy_window(display_name, window_id):
+    """Destroys the window from a connection of another client, as any client may."""
+    with _window(display_name, window_id) as (connection, window):
+        window.destroy()
+        connection.sync()
+
+
+def ask_fullscreen(display_name, window_id, on):
+    """Asks the window manager to show a client's window in fullscreen or no longer, as a
+    program's own fullscreen key does (_NET_WM_STATE)."""
+    from Xlib import protocol
+
+    with _window(display_name, window_id) as (connection, window):
+        state = connection.intern_atom("_NET_WM_STATE")
+        fullscreen = connection.intern_atom("_NET_WM_STATE_FULLSCREEN")
+        message = protocol.event.ClientMessage(
+            window=window, client_type=state, data=(32, [1 if on else 0, fullscreen, 0, 1, 0])
+        )
+        root = connection.screen().root
+        root.send_event(message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         connection.sync()
 
 

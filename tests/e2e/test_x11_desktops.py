@@ -3,13 +3,16 @@ Plasma, see desktops.py), as a player meets it there: the game stands on the pan
 another program's window and the version dialog have come and gone, the bubble takes the next
 press and an attempt plays to the end the rules give; the version dialog is found by its title,
 WM_NAME holds it in an encoding X defines, the window manager offers to move and close it but
-not to minimise or maximise it, and minimised anyway, a press on the bubble brings it back."""
+not to minimise or maximise it, and minimised anyway, a press on the bubble brings it back; a
+fullscreen window of another program covers the game, which is back and takes presses once
+that window leaves fullscreen."""
 
 import subprocess
 
 import harness
 import menus
 import play
+import shapes
 from harness import check, log, wait_for
 from processes import run
 from test_boards import boards_stand_on_the_taskbar
@@ -105,29 +108,70 @@ def a_minimised_dialog_comes_back_on_a_press(game):
         close_dialog(game, dialog)
 
 
-def the_bubble_takes_presses_after_other_windows(game):
-    # Another program's window comes and goes, then the game's own dialog.
+def another_program(game, command, wm_class):
+    """Starts another program on the display; it and its window once mapped."""
     other = subprocess.Popen(
-        ["xmessage", "-geometry", "+600+100", "another program"],
+        command,
         env=game.display.env,
         stdin=subprocess.DEVNULL,
         stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL,
     )
     try:
-        wait_for(
-            lambda: [w for w in game.display.tree() if "xmessage" in w.wm_class.lower()],
-            what="another program's window to be mapped",
+        window = wait_for(
+            lambda: next((w for w in game.display.tree() if wm_class in w.wm_class.lower()), None),
+            what=f"the window of {command[0]} to be mapped",
         )
-    finally:
+    except BaseException:
         other.terminate()
         other.wait(timeout=30)
+        raise
+    return other, window
+
+
+def the_bubble_takes_presses_after_other_windows(game):
+    # Another program's window comes and goes, then the game's own dialog.
+    other, _ = another_program(game, ["xmessage", "-geometry", "+600+100", "another program"], "xmessage")
+    other.terminate()
+    other.wait(timeout=30)
     close_dialog(game, open_dialog(game))
     bubble = play.Bubble(game)
     attempt = play.play_attempt(game, bubble)
     game.screenshot(f"desktops-{game.display.desktop}-attempt.png")
     expected = play.check_end(game, "the attempt after the dialog", attempt)
     log(f"gauge {attempt.gauge}, board at x={attempt.board.x}: {expected}")
+
+
+def uniform(shot, window):
+    """Whether the screen shows one colour all over the window's rectangle above the ground."""
+    rows = {shot.row(y)[window.x * 3 : window.right * 3] for y in range(window.y, window.bottom)}
+    return len({row[i : i + 3] for row in rows for i in range(0, len(row), 3)}) == 1
+
+
+def a_fullscreen_window_covers_the_game_until_it_leaves_fullscreen(game):
+    bubble = play.Bubble(game)
+    standing = [game.window(name) for name in ("FrmMbox", "FrmDisp", "frmPow")]
+    above_ground = [w for w in standing if w.y < game.ground_y]
+    # Small, in the screen's corner, so that out of fullscreen it covers nothing of the game.
+    other, term = another_program(game, ["xterm", "-geometry", "20x2+0+0", "-fullscreen"], '"xterm"')
+    try:
+
+        def covered():
+            shot = game.screenshot()
+            held = [shapes.bounding_rectangles(game.display.name, w.id) for w in standing]
+            return shot if all(h == [] for h in held) and all(uniform(shot, w) for w in above_ground) else None
+
+        shot = wait_for(covered, what="the fullscreen xterm to cover the game")
+        shot.save(game.options.shots / f"desktops-{game.display.desktop}-fullscreen.png")
+        shapes.ask_fullscreen(game.display.name, term.id, False)
+        bubble.wait(play.Bubble.prompt_shown, "the bubble to show again out of fullscreen")
+        game.screenshot(f"desktops-{game.display.desktop}-after-fullscreen.png")
+        attempt = play.play_attempt(game, bubble)
+        play.check_end(game, "the attempt after the fullscreen window", attempt)
+        log(f"{game.display.desktop}: the fullscreen window covered the game, which came back")
+    finally:
+        other.terminate()
+        other.wait(timeout=30)
 
 
 if __name__ == "__main__":
@@ -137,5 +181,6 @@ if __name__ == "__main__":
             the_dialog_is_titled_and_fixed,
             a_minimised_dialog_comes_back_on_a_press,
             the_bubble_takes_presses_after_other_windows,
+            a_fullscreen_window_covers_the_game_until_it_leaves_fullscreen,
         ]
     )

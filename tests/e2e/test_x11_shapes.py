@@ -6,10 +6,16 @@ Each window has a 32-bit visual with alpha: with its shape taken away, as a serv
 ignores shapes sees it, the pixels outside the picture are fully transparent and those inside
 opaque. Raised above the taskbar, as a compositor may paint them, the game's windows change
 no pixel at or below the taskbar's top edge, while the jumper waits behind it and as it sinks
-after a fall; the jumper's shape ends at the ground line. On a server without such a visual
+after a fall, also with every processor of the machine busy; the jumper's shape ends at the
+ground line, and no place and shape the server gives it between two of the program's requests
+(as it rises out of the wait and as it sinks) reaches the line either. On a server without such a visual
 the windows have the screen's own, and show their pictures as before."""
 
+import contextlib
+import os
 import shutil
+import subprocess
+import sys
 import tempfile
 import time
 from pathlib import Path
@@ -23,6 +29,27 @@ BOARDS = (("FrmDisp", "sprite0.bmp"), ("frmPow", "sprite1.bmp"))
 TRANSPARENT = (0, 0, 0, 0)
 ATTEMPTS_FOR_A_FALL = 3
 QUIET_SECONDS = 1.0
+# The fall is watched beside a busy process on every processor, each ending by itself after
+# this long if the test cannot stop it: the server then takes other clients' requests between
+# any two of the program's.
+LOAD_SECONDS = 120
+BUSY = "import time\nend = time.monotonic() + float(__import__('sys').argv[1])\nwhile time.monotonic() < end: pass"
+
+
+@contextlib.contextmanager
+def machine_under_load():
+    busy = [
+        subprocess.Popen([sys.executable, "-c", BUSY, str(LOAD_SECONDS)], stdin=subprocess.DEVNULL)
+        for _ in range(os.cpu_count() or 1)
+    ]
+    log(f"{len(busy)} busy processes beside the game")
+    try:
+        yield
+    finally:
+        for process in busy:
+            process.kill()
+        for process in busy:
+            process.wait()
 
 
 def raise_all(game):
@@ -44,7 +71,9 @@ def nothing_below_the_ground(game, shot, when):
     if rows:
         first = rows[0]
         columns = [x for x in range(reach // 3) if shot.pixel(x, first) != before.pixel(x, first)]
-        game.screenshot(f"x11-shapes-below-ground-{when.replace(' ', '-')}.png")
+        # The screenshot that shows it: a new one may no longer.
+        name = f"x11-shapes-below-ground-{when.replace(' ', '-')}.png"
+        log(f"screenshot: {shot.save(game.options.shots / name)}")
     check(
         not rows,
         f"{when}, the game's windows show on {len(rows)} rows at or below the ground line "
@@ -52,8 +81,14 @@ def nothing_below_the_ground(game, shot, when):
     )
 
 
-def shape_ends_at_the_ground(game, window, when):
+def shape_ends_at_the_ground(game, window, when, moving=False):
     held = shapes.bounding_rectangles(game.display.name, window.id)
+    if moving:
+        # The shape and the place are read one after the other: only a place the jumper still
+        # has after the shape was read goes with it.
+        again = play.jumper(game)
+        if again is None or (again.x, again.y, again.height) != (window.x, window.y, window.height):
+            return None
     lowest = max((y + h for _, y, _, h in held), default=0)
     check(
         window.y + lowest <= game.ground_y,
@@ -125,6 +160,11 @@ def waiting_jumper_shows_nothing_above_the_taskbar(game):
 
 
 def falling_jumper_shows_nothing_below_the_ground(game):
+    with machine_under_load():
+        watch_a_fall(game)
+
+
+def watch_a_fall(game):
     bubble = game.bubble
     for attempt in range(1, ATTEMPTS_FOR_A_FALL + 1):
         # The gauge's press that started the wait was the previous case's, the first time.
@@ -132,20 +172,12 @@ def falling_jumper_shows_nothing_below_the_ground(game):
             bubble.press()
             game.window(width=play.LAUNCH_WIDTH, height=play.JUMPER_HEIGHT)
         raise_all(game)
-        launched = stop_gauge_wide(game, bubble)
-        sinking = []
-
-        def over():
-            shot = game.screenshot()
-            nothing_below_the_ground(game, shot, "during the attempt")
-            jumper = play.jumper(game)
-            if jumper is not None and jumper.bottom > game.ground_y:
-                shape_ends_at_the_ground(game, jumper, "as the jumper sinks")
-                sinking.append(jumper)
-            text = bubble.text(shot)
-            return text not in (launched.text, launched.running_text) and bubble.prompt_shown(shot)
-
-        wait_for(over, interval=0, what="the attempt to end")
+        jumper = game.window(width=play.LAUNCH_WIDTH, height=play.JUMPER_HEIGHT)
+        watch = shapes.PlaceAndShapeWatch(game.display.name, jumper.id)
+        try:
+            launched, sinking = watch_an_attempt(game, bubble, watch)
+        finally:
+            watch.close()
         rest = play.standing_jumper(game)
         board = game.window("frmPow")
         if play.outcome(launched.gauge, board.x, board.width).stands:
@@ -157,6 +189,34 @@ def falling_jumper_shows_nothing_below_the_ground(game):
         log(f"attempt {attempt}: the jumper fell, seen {len(sinking)} times below the ground line")
         return
     check(False, f"the jumper did not fall in {ATTEMPTS_FOR_A_FALL} attempts")
+
+
+def watch_an_attempt(game, bubble, watch):
+    """Plays an attempt with a wide gauge to its end, every state the server gives the jumper
+    checked as it comes; the launch and the jumper's places below the ground line."""
+    launched = stop_gauge_wide(game, bubble)
+    sinking = []
+
+    def over():
+        shot = game.screenshot()
+        nothing_below_the_ground(game, shot, "during the attempt")
+        for top, lowest in watch.lowest_rows():
+            if lowest is not None and lowest > game.ground_y:
+                check(
+                    False,
+                    f"between two of the program's requests the jumper at y={top} showed rows "
+                    f"down to y={lowest - 1}, below the ground line y={game.ground_y}",
+                )
+        jumper = play.jumper(game)
+        if jumper is not None and jumper.bottom > game.ground_y:
+            if shape_ends_at_the_ground(game, jumper, "below the ground line", moving=True) is not None:
+                sinking.append(jumper)
+        text = bubble.text(shot)
+        return text not in (launched.text, launched.running_text) and bubble.prompt_shown(shot)
+
+    wait_for(over, interval=0, what="the attempt to end")
+    log(f"the server gave the jumper {watch.states} places and shapes in the attempt")
+    return launched, sinking
 
 
 def without_a_visual_with_alpha_the_boards_show_as_before(game):

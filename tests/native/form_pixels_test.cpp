@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,55 @@ TEST(FormPixels, PixelsOutsideTheShapeAreTransparentAtScaleTwoWithAnOddGroundLin
   std::vector<std::uint32_t> whole(4, 0x000000);
   tk::os::maskToShape(whole, 2, ShownShape{}, {0, 0, 2, 2});
   EXPECT_EQ(whole, (std::vector<std::uint32_t>(4, 0xFF000000u)));
+}
+
+// The requests of a move across the ground line, played as the server shows each one: the
+// window at its old place with its new cut, and at its new place with its old one, never reach
+// the line, and the last cut is the one for the new place.
+TEST(FormPixels, AMoveAcrossTheGroundLineNeverShowsARowAtOrBelowIt) {
+  constexpr int ground = 742;
+  struct Case {
+    const char* name;
+    int oldTop, oldHeight, newTop, newHeight;
+    bool whole;  // the shape held: none at all (a window wholly above the line, no region)
+  };
+  const Case cases[] = {
+      {"sinks one row into the line", 700, 44, 701, 44, false},
+      {"sinks two rows at once", 700, 44, 702, 44, false},
+      {"sinks from wholly above", 690, 44, 700, 44, true},
+      {"sinks wholly below", 730, 44, 750, 44, false},
+      {"rises one row", 701, 44, 700, 44, false},
+      {"rises from wholly below", 750, 44, 720, 44, false},
+      {"rises to wholly above", 710, 32, 690, 32, false},
+      {"rises and grows, unshaped", 690, 32, 680, 80, true},
+      {"sinks and shrinks", 700, 64, 720, 32, false},
+      {"grows in place", 700, 32, 700, 64, true},
+      {"moves along the line", 720, 44, 720, 44, false},
+  };
+  for (const Case& c : cases) {
+    const int held = tk::os::rowsAboveGround(ground, c.oldTop, c.oldHeight);
+    const tk::os::CutSteps steps =
+        tk::os::cutStepsForMove(ground, c.oldTop, c.newTop, c.newHeight, held, c.whole);
+    // The row below the last one a state shows: the shape's rows within the window, from its
+    // top; a shape of no rows shows none.
+    const auto lowest = [](int top, int height, int rows, bool whole) {
+      if (!whole && rows <= 0) return std::numeric_limits<int>::min();
+      return top + (whole ? height : std::min(rows, height));
+    };
+    int rows = held;
+    bool whole = c.whole;
+    if (steps.beforeMove >= 0) {
+      rows = steps.beforeMove;
+      whole = false;
+      EXPECT_LE(lowest(c.oldTop, c.oldHeight, rows, whole), ground) << c.name << ": cut first";
+    }
+    EXPECT_LE(lowest(c.newTop, c.newHeight, rows, whole), ground) << c.name << ": moved";
+    if (steps.afterMove >= 0) {
+      rows = steps.afterMove;
+      whole = c.whole && rows == c.newHeight;
+    }
+    EXPECT_EQ(rows, tk::os::rowsAboveGround(ground, c.newTop, c.newHeight)) << c.name;
+  }
 }
 
 }  // namespace

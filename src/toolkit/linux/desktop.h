@@ -40,6 +40,10 @@ class Desktop {
   virtual void showChanges() = 0;
   // Sends what is still buffered for the display, if it is still there: the process ends next.
   virtual void flushBeforeExit() = 0;
+  // The descriptor of the connection to the display, watched in the game's pauses too.
+  virtual int connectionDescriptor() = 0;
+  // A pause found the display gone: nothing more is sent to it.
+  virtual void markConnectionLost() = 0;
 
   // The region calls' view of the program's windows (standin/window_shapes.h).
   virtual HRGN* heldRegion(HWND window) = 0;

@@ -1,5 +1,6 @@
 // The toolkit's calls that the two Linux desktops answer differently, each handed to the
 // desktop the program plays on.
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -50,10 +51,16 @@ std::unique_ptr<NativeWindow> createWindow(Form& form) {
 }  // namespace tk
 
 // Blocks as Sleep does; what the windows changed is on the screen first. A signal that ends the
-// session cuts the pause short: what follows it runs at once, up to the loop that ends the
-// session (a finished game is still entered in the list).
+// session, or the display's going, cuts the pause short: what follows it runs at once, up to
+// the loop that ends the session (a finished game is still entered in the list).
 void Sleep(DWORD milliseconds) {
-  if (tk::os::desktopChosen()) tk::os::desktop().showChanges();
+  // Only the connection's end wakes the pause (POLLRDHUP; POLLHUP and POLLERR always do): what
+  // the display sends meanwhile waits, as messages wait for a sleeping Windows program.
+  pollfd display{-1, POLLRDHUP, 0};
+  if (tk::os::desktopChosen()) {
+    tk::os::desktop().showChanges();
+    display.fd = tk::os::desktop().connectionDescriptor();
+  }
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const std::int64_t deadlineNs =
@@ -64,7 +71,10 @@ void Sleep(DWORD milliseconds) {
     if (leftNs <= 0) return;
     const timespec left{static_cast<time_t>(leftNs / 1000000000),
                         static_cast<long>(leftNs % 1000000000)};
-    tk::os::waitWithSignals(nullptr, 0, &left);
+    if (tk::os::waitWithSignals(&display, 1, &left) > 0 && display.revents != 0) {
+      tk::os::desktop().markConnectionLost();
+      tk::os::askSessionEnd();
+    }
   }
 }
 

@@ -27,6 +27,17 @@ int rowsAboveGround(int groundLine, int screenTop, int screenHeight) {
   return std::clamp(groundLine - screenTop, 0, std::max(screenHeight, 0));
 }
 
+CutSteps cutStepsForMove(int groundLine, int oldTop, int newTop, int newHeight, int rowsShown,
+                         bool shownWhole) {
+  const int rows = rowsAboveGround(groundLine, newTop, newHeight);
+  // What the shape held now shows once the window stands at its new place and size.
+  const int showing = shownWhole ? newHeight : std::min(rowsShown, newHeight);
+  if (showing <= rows) return {-1, rows != rowsShown ? rows : -1};
+  // Cut enough for both places: what shows at the old place too stays above the line.
+  const int both = std::min(rows, rowsAboveGround(groundLine, oldTop, newHeight));
+  return {both, both != rows ? rows : -1};
+}
+
 ShownShape shownShape(const std::vector<RECT>* region, int width, int height, int scale,
                       int rowsShown) {
   if (region == nullptr && rowsShown >= height * scale) return {};

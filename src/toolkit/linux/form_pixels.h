@@ -18,6 +18,19 @@ std::vector<std::uint32_t> resizedImage(const std::vector<std::uint32_t>& image,
 // The rows of a window's screen pixels above the ground line (screen rows), 0 to its height.
 int rowsAboveGround(int groundLine, int screenTop, int screenHeight);
 
+// How a window that moves or changes size takes its new cut at the ground line: the server
+// shows each request's result, so neither the window at its old place with its new shape nor
+// at its new place with its old one may show a row at or below the line. A window going down
+// is cut for its new place before it moves, one going up moves before its cut grows. Rows to
+// cut the shape at, screen rows from the window's top; -1 where no cut is made.
+struct CutSteps {
+  int beforeMove = -1;
+  int afterMove = -1;
+};
+// `rowsShown` rows of the shape as the screen has it (`shownWhole`: not shaped at all).
+CutSteps cutStepsForMove(int groundLine, int oldTop, int newTop, int newHeight, int rowsShown,
+                         bool shownWhole);
+
 // What the screen shows of a window: the whole of it, or the rectangles (screen pixels).
 struct ShownShape {
   bool whole = true;

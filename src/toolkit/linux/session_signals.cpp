@@ -49,4 +49,8 @@ bool sessionEndAsked() {
   return asked != 0;
 }
 
+void askSessionEnd() {
+  asked = 1;
+}
+
 }  // namespace tk::os

@@ -14,7 +14,10 @@ namespace tk::os {
 void holdSessionSignals();
 // Waits as ppoll does, with the three signals let in: one that comes cuts the wait short.
 int waitWithSignals(pollfd* fds, nfds_t count, const timespec* timeout);
-// Whether one of the signals has come: the session is to end at the next wait.
+// Whether one of the signals has come, or the display has gone: the session is to end at the
+// next wait.
 bool sessionEndAsked();
+// The display has gone: the session ends as a signal ends it.
+void askSessionEnd();
 
 }  // namespace tk::os

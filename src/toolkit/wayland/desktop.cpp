@@ -34,6 +34,8 @@ class WaylandDesktop final : public os::Desktop {
     flush();
   }
   void flushBeforeExit() override { flush(); }
+  int connectionDescriptor() override { return wl_display_get_fd(display()); }
+  void markConnectionLost() override { markLost(); }
   HRGN* heldRegion(HWND window) override { return wayland::heldRegion(window); }
   void regionChanged(HWND window) override {
     static_cast<FormWindow*>(window->owner)->invalidate();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "toolkit/linux/give_up.h"
+#include "toolkit/x11/errors.h"
 #include "toolkit/x11/session_end.h"
 
 namespace tk::x11 {
@@ -67,7 +68,9 @@ Connection* open() {
                                 "_NET_WM_STRUT",
                                 "_NET_WM_STRUT_PARTIAL",
                                 "_NET_CLIENT_LIST",
-                                "_NET_ACTIVE_WINDOW"};
+                                "_NET_ACTIVE_WINDOW",
+                                "_NET_WM_STATE_FULLSCREEN",
+                                "_NET_WM_WINDOW_TYPE_DOCK"};
   static_assert(sizeof names / sizeof *names == sizeof(Atoms) / sizeof(Atom));
   XInternAtoms(c->display, const_cast<char**>(names), sizeof names / sizeof *names, 0,
                reinterpret_cast<Atom*>(&c->atoms));
@@ -79,7 +82,10 @@ Connection* open() {
 bool connect() {
   if (opened == nullptr) {
     opened = open();
-    if (opened != nullptr) watchForSessionEnd();
+    if (opened != nullptr) {
+      watchForSessionEnd();
+      recordErrors();
+    }
   }
   return opened != nullptr;
 }

@@ -23,7 +23,8 @@ namespace tk::x11 {
 struct Atoms {
   Atom wmProtocols, wmDeleteWindow, netWorkArea, netCurrentDesktop, netWmPid, netWmName, utf8String,
       netWmWindowType, netWmWindowTypeDialog, netWmState, netWmStateSkipTaskbar, netWmStateModal,
-      netWmIcon, netFrameExtents, netWmStrut, netWmStrutPartial, netClientList, netActiveWindow;
+      netWmIcon, netFrameExtents, netWmStrut, netWmStrutPartial, netClientList, netActiveWindow,
+      netWmStateFullscreen, netWmWindowTypeDock;
 };
 
 struct Connection {

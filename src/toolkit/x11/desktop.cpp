@@ -36,6 +36,8 @@ class X11Desktop final : public os::Desktop {
   void flushBeforeExit() override {
     if (!connectionLost()) XFlush(display());
   }
+  int connectionDescriptor() override { return ConnectionNumber(display()); }
+  void markConnectionLost() override { x11::markConnectionLost(); }
   HRGN* heldRegion(HWND window) override { return x11::heldRegion(window); }
   void regionChanged(HWND window) override { x11::regionChanged(window); }
   std::optional<standin::RectSet>* clipOf(HDC dc) override { return x11::clipOf(dc); }

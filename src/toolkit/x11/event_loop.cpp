@@ -35,6 +35,7 @@ bool nextEvent(XEvent& event, bool runTicks) {
         detail::deliverScreenChange();
         continue;
       }
+      if (remakeDestroyedWindow(event)) continue;
       return true;
     }
     flushTimerTrace();
@@ -66,6 +67,7 @@ void dispatchEvent(const XEvent& event) {
     detail::deliverScreenChange();
     return;
   }
+  if (remakeDestroyedWindow(event)) return;
   if (FormWindow* window = windowOf(event.xany.window)) window->handle(event);
 }
 

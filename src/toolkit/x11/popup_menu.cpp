@@ -31,7 +31,9 @@ class Level {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = 1;
     attributes.background_pixmap = 0;
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    // StructureNotifyMask tells of another client destroying the window.
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            StructureNotifyMask;
     window_ = XCreateWindow(c.display, c.root, x_, y_, static_cast<unsigned>(screenWidth()),
                             static_cast<unsigned>(screenHeight()), 0, c.depth, InputOutput,
                             c.visual, CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
@@ -204,6 +206,11 @@ void runPopupMenu(MenuItem& root) {
         if (!found && event.type == ButtonPress) open = false;  // a click elsewhere
         break;
       }
+      case DestroyNotify:
+        // Another client took a level away, and the grab with it: the menu closes, as when
+        // dismissed.
+        if (levelOf(event.xdestroywindow.window) != nullptr) open = false;
+        break;
       case KeyPress: {
         XKeyEvent key = event.xkey;
         open = state.press(os::menuKeyOf(static_cast<std::uint32_t>(XLookupKeysym(&key, 0))));

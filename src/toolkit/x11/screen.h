@@ -28,6 +28,14 @@ struct Panel {
 // The panels on the primary monitor, bottom of the stacking order first.
 std::vector<Panel> panelsOnPrimaryMonitor();
 
+// Whether a window of another program shown in fullscreen stands on the primary monitor: it
+// covers the game, as on Windows.
+bool fullscreenWindowOver();
+
+// The panels of other programs at the primary monitor's bottom edge, where they stand now: an
+// auto-hidden one slides out over the game and back (screen pixels).
+std::vector<RECT> bottomPanelsNow();
+
 // Takes an event that tells of a change of the monitors or of the work area: what the game
 // stands on is read afresh when next asked for. Whether the event was one of those.
 bool takeDesktopEvent(const XEvent& event);

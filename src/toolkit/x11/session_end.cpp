@@ -31,4 +31,8 @@ bool connectionLost() {
   return lost;
 }
 
+void markConnectionLost() {
+  lost = true;
+}
+
 }  // namespace tk::x11

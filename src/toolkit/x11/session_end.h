@@ -11,5 +11,7 @@ namespace tk::x11 {
 void watchForSessionEnd();
 // Whether the X server has gone: nothing more is sent to it.
 bool connectionLost();
+// The X server has gone, as a look at the connection beside Xlib found.
+void markConnectionLost();
 
 }  // namespace tk::x11

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "toolkit/app.h"
 #include "toolkit/forms.h"
@@ -41,6 +42,19 @@ std::vector<FormWindow*>& pendingWindows() {
   return *windows;
 }
 
+// The screen row from which nothing of a borderless window over the columns `left` to `right`
+// shows: the ground line, as the taskbar covers the game on Windows, or a panel's top edge
+// where one stands higher there now; above every row while a fullscreen window of another
+// program covers the monitor.
+int cutLine(int left, int right) {
+  if (fullscreenWindowOver()) return std::numeric_limits<int>::min() / 2;
+  int line = groundLine();
+  for (const RECT& panel : bottomPanelsNow())
+    if (panel.left < right && left < panel.right)
+      line = std::min(line, static_cast<int>(panel.top));
+  return line;
+}
+
 bool isEmpty(const RECT& r) {
   return r.right <= r.left || r.bottom <= r.top;
 }
@@ -52,7 +66,9 @@ RECT unite(const RECT& a, const RECT& b) {
           std::max(a.bottom, b.bottom)};
 }
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask;
+// StructureNotifyMask tells of another client destroying the window.
+constexpr long kEventMask =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
 
 std::optional<MouseButton> buttonOf(unsigned button) {
   switch (button) {
@@ -94,6 +110,25 @@ FormWindow::~FormWindow() {
   if (xid_ != 0 && !connectionLost()) XDestroyWindow(display(), xid_);
 }
 
+bool remakeDestroyedWindow(const XEvent& event) {
+  if (event.type != DestroyNotify) return false;
+  // The program destroys a window only as its form window goes, which is then no longer
+  // listed: one found here was destroyed by another client.
+  FormWindow* window = windowOf(event.xdestroywindow.window);
+  if (window == nullptr) return false;
+  window->remake();
+  return true;
+}
+
+void FormWindow::remake() {
+  // The server has forgotten the window and all it held; what it showed is kept here.
+  const bool shown = mapped_ || mapPending_;
+  xid_ = 0;
+  mapped_ = false;
+  mapPending_ = false;
+  if (shown) setVisible(true);
+}
+
 bool FormWindow::framed() const {
   return form_.design().border != Border::None;
 }
@@ -125,6 +160,7 @@ void FormWindow::setBounds(int x, int y, int width, int height) {
   height = std::max(height, 0);
   const bool moved = x != x_ || y != y_;
   const bool resized = width != width_ || height != height_;
+  const int oldTop = xid_ != 0 ? scaling().toScreenY(y_) : 0;
   if (resized) {
     image_ = os::resizedImage(image_, width_, height_, width, height,
                               standin::pixelOf(form_.design().backColour));
@@ -138,6 +174,16 @@ void FormWindow::setBounds(int x, int y, int width, int height) {
   if (xid_ == 0) return;
   // Requests wait in the connection's buffer until the loop next waits: no round trip.
   const standin::ScreenScaling& at = scaling();
+  // Across the ground line the part that shows changes.
+  os::CutSteps cuts;
+  if (!framed() && (moved || resized))
+    cuts = os::cutStepsForMove(cutLine(), oldTop, at.toScreenY(y_), screenHeight(), rowsShown_,
+                               shown_.whole);
+  if (cuts.beforeMove >= 0) {
+    cutShape(cuts.beforeMove);
+    // Where a compositor ignores shapes the pixels' alpha cuts the window: those go first too.
+    if (alpha_ && mapped_) paintPending();
+  }
   if (resized)
     XMoveResizeWindow(display(), xid_, at.toScreenX(x_), at.toScreenY(y_),
                       static_cast<unsigned>(std::max(screenWidth(), 1)),
@@ -145,8 +191,7 @@ void FormWindow::setBounds(int x, int y, int width, int height) {
   else if (moved)
     XMoveWindow(display(), xid_, at.toScreenX(x_), at.toScreenY(y_));
   if (resized && framed()) fixFramedSize(xid_, screenWidth(), screenHeight());
-  // Across the ground line the part that shows changes.
-  if (!framed() && (moved || resized) && rowsAboveGround() != rowsShown_) applyShape();
+  if (cuts.afterMove >= 0) cutShape(cuts.afterMove);
 }
 
 void FormWindow::followScreen() {
@@ -156,8 +201,13 @@ void FormWindow::followScreen() {
   applyShape();
 }
 
+int FormWindow::cutLine() const {
+  const int left = scaling().toScreenX(x_);
+  return x11::cutLine(left, left + screenWidth());
+}
+
 int FormWindow::rowsAboveGround() const {
-  return os::rowsAboveGround(groundLine(), scaling().toScreenY(y_), screenHeight());
+  return os::rowsAboveGround(cutLine(), scaling().toScreenY(y_), screenHeight());
 }
 
 void FormWindow::setVisible(bool visible) {
@@ -244,6 +294,10 @@ void FormWindow::paintPending() {
 }
 
 void FormWindow::applyShape() {
+  cutShape(rowsAboveGround());
+}
+
+void FormWindow::cutShape(int rows) {
   if (xid_ == 0 || framed()) return;
   Display* d = display();
   // The parts a new shape uncovers are painted from the composed pixels at once, so the
@@ -252,13 +306,13 @@ void FormWindow::applyShape() {
     XSelectInput(d, xid_, kEventMask & ~ExposureMask);
     markDirty({0, 0, width_, height_});
   }
-  setShape(d);
+  setShape(d, rows);
   if (mapped_) XSelectInput(d, xid_, kEventMask);
 }
 
-void FormWindow::setShape(Display* d) {
+void FormWindow::setShape(Display* d, int rows) {
   const HRGN__* region = standin::anyRegion(handle_.region);
-  rowsShown_ = rowsAboveGround();
+  rowsShown_ = rows;
   shown_ = os::shownShape(region != nullptr ? &region->shape.rects() : nullptr, width_, height_,
                           scale_, rowsShown_);
   if (shown_.whole) {
@@ -319,6 +373,10 @@ void FormWindow::handle(const XEvent& event) {
 
 void followScreen() {
   for (FormWindow* w : allWindows()) w->followScreen();
+}
+
+void coverChanged() {
+  for (FormWindow* w : allWindows()) w->applyShape();
 }
 
 void paintPendingWindows() {

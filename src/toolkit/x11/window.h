@@ -5,9 +5,12 @@
 // A borderless form is an override-redirect window, mapped without taking the keyboard focus and
 // shaped by its region's rectangles; it stands directly below the desktop's panel, as the
 // taskbar stays in front of the game's windows on Windows, and whatever the stacking nothing of
-// it shows from the ground line down. Where the server has a visual with alpha, its pixels
-// outside the shape are transparent too, for servers and compositors that ignore shapes. A
-// framed form is a window of the window manager's, a dialog.
+// it shows from the ground line down, nor where another program's panel stands now (one that
+// hides itself slides out over the game), nor anything while a fullscreen window of another
+// program covers the monitor: compositing window managers paint such windows above every other,
+// so the cut, not the stacking, lets them cover the game. Where the
+// server has a visual with alpha, its pixels outside the shape are transparent too, for servers and
+// compositors that ignore shapes. A framed form is a window of the window manager's, a dialog.
 //
 // Forms are in the game's pixels; each shows on the screen at its scale (display_scaling.h).
 #pragma once
@@ -52,16 +55,23 @@ class FormWindow final : public backend::NativeWindow {
   // An X event for this window. A handler of the program may unload the form and destroy this
   // object: nothing here touches a member after calling one.
   void handle(const XEvent& event);
+  // Another client destroyed the window: it is made again in its place, with its shape, and
+  // shown with its picture if it was shown.
+  void remake();
 
  private:
   void realise();
   void map();
-  void setShape(Display* d);
+  // The shape cut at `rows` of the window's screen rows.
+  void cutShape(int rows);
+  void setShape(Display* d, int rows);
   void markDirty(const RECT& area);
   void compose(const RECT& area);
   void put(const RECT& area);
   void putScreen(const RECT& screenArea);
-  // Rows of the window's screen pixels above the ground line, 0 to its height.
+  // The screen row from which nothing of the window shows, at its place now.
+  int cutLine() const;
+  // Rows of the window's screen pixels above that line, 0 to its height.
   int rowsAboveGround() const;
   int screenWidth() const { return width_ * scale_; }
   int screenHeight() const { return height_ * scale_; }
@@ -84,12 +94,17 @@ class FormWindow final : public backend::NativeWindow {
 
 // The form window behind an X window of the program's, or null.
 FormWindow* windowOf(::Window xid);
+// Takes the news of a window of the program's destroyed by another client, and makes it again;
+// whether the event was that.
+bool remakeDestroyedWindow(const XEvent& event);
 // Whether the X window is one of the program's own.
 bool isOwnWindow(::Window xid);
 // Puts every window's waiting changes on the screen: before each wait of a loop.
 void paintPendingWindows();
 // The ground line or the scaling has moved: every window follows.
 void followScreen();
+// What covers the game has changed: every window is cut anew.
+void coverChanged();
 // A press on a window that takes no input brings the open modal form back to the player, also
 // where the window manager minimised it against its hints.
 void bringModalFormForward();

@@ -15,7 +15,10 @@ namespace {
 struct Desktop {
   RECT monitor{};
   RECT standing{};
-  std::vector<Panel> panels;  // on the monitor
+  std::vector<Panel> panels;       // on the monitor
+  bool fullscreenOver = false;     // a fullscreen window of another program shows on the monitor
+  std::vector<RECT> bottomPanels;  // other programs' panels at its bottom edge, as they stand
+  std::vector<::Window> panelClients;  // every panel's client, watched for its moves
 };
 
 std::optional<Desktop>& known() {
@@ -142,6 +145,58 @@ int ignoreErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
+Desktop read();
+
+bool samePanels(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& p, const RECT& q) {
+    return p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom;
+  });
+}
+
+// What of other programs covers the game may have changed: the desktop is read afresh, and the
+// windows are cut anew at once where it did.
+void followCovers() {
+  const bool fullscreen = known() && known()->fullscreenOver;
+  const std::vector<RECT> panels = known() ? known()->bottomPanels : std::vector<RECT>{};
+  known() = read();
+  if (known()->fullscreenOver != fullscreen || !samePanels(known()->bottomPanels, panels))
+    coverChanged();
+}
+
+// What of other programs covers the game on the monitor, as read from their clients: one shown
+// in fullscreen, and the panels at its bottom edge as they stand now (an auto-hidden one slides
+// out over the game and back). Each client is watched from now on: one that enters or leaves
+// fullscreen tells of it as a change of its state, a panel that moves as a change of its place.
+void readCovers(Desktop& desktop, const std::vector<long>& clients) {
+  Connection& c = connection();
+  for (long id : clients) {
+    const auto client = static_cast<::Window>(id);
+    // The program's own dialogs are listed too; their events are the program's own choice.
+    if (isOwnWindow(client)) continue;
+    const std::vector<long> type = values32(client, c.atoms.netWmWindowType, XA_ATOM, 0, 8);
+    const bool dock = std::find(type.begin(), type.end(),
+                                static_cast<long>(c.atoms.netWmWindowTypeDock)) != type.end();
+    XSelectInput(c.display, client, PropertyChangeMask | (dock ? StructureNotifyMask : 0));
+    if (dock) desktop.panelClients.push_back(client);
+    const std::vector<long> state = values32(client, c.atoms.netWmState, XA_ATOM, 0, 32);
+    const bool fullscreen =
+        std::find(state.begin(), state.end(), static_cast<long>(c.atoms.netWmStateFullscreen)) !=
+        state.end();
+    if (!dock && !fullscreen) continue;
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    // A minimised one, or one on another virtual desktop, is not viewable.
+    if (!XGetWindowAttributes(c.display, client, &a) || a.map_state != IsViewable ||
+        !XTranslateCoordinates(c.display, client, c.root, 0, 0, &x, &y, &child))
+      continue;
+    const RECT box{x, y, x + a.width, y + a.height};
+    if (!intersects(box, desktop.monitor)) continue;
+    if (fullscreen) desktop.fullscreenOver = true;
+    if (dock && box.bottom >= desktop.monitor.bottom) desktop.bottomPanels.push_back(box);
+  }
+}
+
 Desktop read() {
   watchDesktop();
   Connection& c = connection();
@@ -172,6 +227,7 @@ Desktop read() {
     }
   }
   if (children != nullptr) XFree(children);
+  readCovers(desktop, clients);
   XSync(c.display, 0);
   XSetErrorHandler(previous);
   desktop.standing = standingArea(desktop.monitor, screen, reservations, netWorkArea());
@@ -206,6 +262,14 @@ std::vector<Panel> panelsOnPrimaryMonitor() {
   return desktop().panels;
 }
 
+bool fullscreenWindowOver() {
+  return desktop().fullscreenOver;
+}
+
+std::vector<RECT> bottomPanelsNow() {
+  return desktop().bottomPanels;
+}
+
 bool takeDesktopEvent(const XEvent& event) {
   Connection& c = connection();
   if (event.type == PropertyNotify && event.xproperty.window == c.root) {
@@ -213,7 +277,14 @@ bool takeDesktopEvent(const XEvent& event) {
         event.xproperty.atom == c.atoms.netCurrentDesktop) {
       known().reset();
       detail::screenChanged();
+    } else if (event.xproperty.atom == c.atoms.netClientList) {
+      followCovers();
     }
+    return true;
+  }
+  // A client of another program that the desktop's reading watches.
+  if (event.type == PropertyNotify && !isOwnWindow(event.xproperty.window)) {
+    if (event.xproperty.atom == c.atoms.netWmState) followCovers();
     return true;
   }
   const bool rootResized = event.type == ConfigureNotify && event.xconfigure.window == c.root;
@@ -223,6 +294,12 @@ bool takeDesktopEvent(const XEvent& event) {
     XRRUpdateConfiguration(&copy);
     known().reset();
     detail::screenChanged();
+    return true;
+  }
+  // A panel of another program that moved, came or went (an auto-hidden one sliding).
+  if ((event.type == ConfigureNotify || event.type == MapNotify || event.type == UnmapNotify) &&
+      known() && std::ranges::count(known()->panelClients, event.xany.window) > 0) {
+    followCovers();
     return true;
   }
   return false;
