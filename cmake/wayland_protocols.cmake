@@ -1,22 +1,52 @@
 # The Wayland protocols the Linux program speaks, generated at build time with wayland-scanner
 # from the XML that Debian ships: xdg-shell and xdg-decoration in wayland-protocols, the wlr
-# layer-shell (and the virtual pointer of the tests) in librust-wayland-protocols-dev; the tests'
-# fake input on KWin in plasma-wayland-protocols, where that is installed.
+# layer-shell (and the virtual pointer of the tests) in librust-wayland-protocols-wlr-dev
+# (librust-wayland-protocols-dev on Debian 12); the tests' fake input on KWin in
+# plasma-wayland-protocols, where that is installed.
+#
+# Nothing that was missing stays in the cache: a configure that stopped for want of a package
+# succeeds in the same build folder once the package is installed.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(PKTN_WAYLAND REQUIRED IMPORTED_TARGET wayland-client xkbcommon)
+pkg_check_modules(PKTN_WAYLAND IMPORTED_TARGET wayland-client xkbcommon)
 pkg_get_variable(PKTN_WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 pkg_get_variable(PKTN_WAYLAND_SCANNER wayland-scanner wayland_scanner)
+
+# The wlr XML is in the crate of the Rust bindings: wayland-protocols-wlr-* on Debian 13,
+# wayland-protocols-* on Debian 12. The newest one that has it is taken.
+set(PKTN_WLR_LAYER_SHELL_XML wlr-layer-shell-unstable-v1.xml)
+if(NOT DEFINED PKTN_CARGO_REGISTRY)
+  set(PKTN_CARGO_REGISTRY /usr/share/cargo/registry)
+endif()
+if(NOT EXISTS "${PKTN_WLR_PROTOCOLS_DIR}/${PKTN_WLR_LAYER_SHELL_XML}")
+  unset(PKTN_WLR_PROTOCOLS_DIR CACHE)
+endif()
 file(GLOB PKTN_WLR_PROTOCOLS_CANDIDATES
-  /usr/share/cargo/registry/wayland-protocols-*/wlr-protocols/unstable)
-list(SORT PKTN_WLR_PROTOCOLS_CANDIDATES)
-list(REVERSE PKTN_WLR_PROTOCOLS_CANDIDATES)
-list(GET PKTN_WLR_PROTOCOLS_CANDIDATES 0 PKTN_WLR_PROTOCOLS_FOUND)
-set(PKTN_WLR_PROTOCOLS_DIR "${PKTN_WLR_PROTOCOLS_FOUND}" CACHE PATH
-  "The folder of wlr-layer-shell-unstable-v1.xml (librust-wayland-protocols-dev)")
-if(NOT PKTN_WAYLAND_SCANNER OR NOT PKTN_WAYLAND_PROTOCOLS_DIR
-   OR NOT EXISTS "${PKTN_WLR_PROTOCOLS_DIR}/wlr-layer-shell-unstable-v1.xml")
-  message(FATAL_ERROR "wayland-scanner, wayland-protocols or the wlr protocols are missing "
-                      "(scripts/install-deps.sh native)")
+  "${PKTN_CARGO_REGISTRY}/wayland-protocols-*/wlr-protocols/unstable")
+list(SORT PKTN_WLR_PROTOCOLS_CANDIDATES COMPARE NATURAL ORDER DESCENDING)
+find_path(PKTN_WLR_PROTOCOLS_DIR ${PKTN_WLR_LAYER_SHELL_XML}
+  PATHS ${PKTN_WLR_PROTOCOLS_CANDIDATES} NO_DEFAULT_PATH
+  DOC "The folder of ${PKTN_WLR_LAYER_SHELL_XML} (librust-wayland-protocols-wlr-dev)")
+
+set(PKTN_WAYLAND_MISSING "")
+if(NOT PKTN_WAYLAND_FOUND)
+  string(APPEND PKTN_WAYLAND_MISSING
+    "\n  wayland-client or xkbcommon (Debian: libwayland-dev libxkbcommon-dev)")
+endif()
+if(NOT PKTN_WAYLAND_SCANNER)
+  string(APPEND PKTN_WAYLAND_MISSING "\n  wayland-scanner (Debian: libwayland-dev)")
+endif()
+if(NOT PKTN_WAYLAND_PROTOCOLS_DIR)
+  string(APPEND PKTN_WAYLAND_MISSING "\n  wayland-protocols (Debian: wayland-protocols)")
+endif()
+if(NOT PKTN_WLR_PROTOCOLS_DIR)
+  string(APPEND PKTN_WAYLAND_MISSING
+    "\n  the wlr protocols' XML, ${PKTN_WLR_LAYER_SHELL_XML} in ${PKTN_CARGO_REGISTRY}"
+    "\n    (Debian 13: librust-wayland-protocols-wlr-dev; Debian 12: librust-wayland-protocols-dev)")
+endif()
+if(PKTN_WAYLAND_MISSING)
+  message(FATAL_ERROR "The Linux program's Wayland part needs what is missing here:"
+                      "${PKTN_WAYLAND_MISSING}\n"
+                      "scripts/install-deps.sh native installs it; then configure again.")
 endif()
 
 set(PKTN_PROTOCOL_DIR ${CMAKE_BINARY_DIR}/protocols)
