@@ -175,8 +175,18 @@ static void axis_discrete(void* data, struct wl_pointer* p, uint32_t a, int32_t 
   (void)a;
   (void)d;
 }
+/* Named members: each libwayland version has the members of its own protocol's events. */
 static const struct wl_pointer_listener pointer_listener = {
-    enter, leave, motion, button, axis, frame, axis_source, axis_stop, axis_discrete, NULL};
+    .enter = enter,
+    .leave = leave,
+    .motion = motion,
+    .button = button,
+    .axis = axis,
+    .frame = frame,
+    .axis_source = axis_source,
+    .axis_stop = axis_stop,
+    .axis_discrete = axis_discrete,
+};
 
 static unsigned button_code(int b) {
   return b == 1 ? BTN_LEFT : b == 2 ? BTN_MIDDLE : BTN_RIGHT;

@@ -94,9 +94,23 @@ void onAxisSource(void*, wl_pointer*, std::uint32_t) {}
 void onAxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
 void onAxisDiscrete(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
 void onAxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
-const wl_pointer_listener kPointerListener{onEnter,        onLeave,       onMotion,     onButton,
-                                           onAxis,         onFrame,       onAxisSource, onAxisStop,
-                                           onAxisDiscrete, onAxisValue120};
+// libwayland gives its listeners a member for each event a later version of the protocol adds
+// (1.22 added axis_relative_direction): the members are set by name, the others stay null, so
+// the listener builds with every version; the seat is bound at a version that sends none of them.
+const wl_pointer_listener kPointerListener = [] {
+  wl_pointer_listener listener{};
+  listener.enter = onEnter;
+  listener.leave = onLeave;
+  listener.motion = onMotion;
+  listener.button = onButton;
+  listener.axis = onAxis;
+  listener.frame = onFrame;
+  listener.axis_source = onAxisSource;
+  listener.axis_stop = onAxisStop;
+  listener.axis_discrete = onAxisDiscrete;
+  listener.axis_value120 = onAxisValue120;
+  return listener;
+}();
 
 // The keyboard's keymap, which gives each key code its keysym (a virtual keyboard brings a
 // keymap of its own).

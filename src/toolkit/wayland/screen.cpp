@@ -125,7 +125,13 @@ void onEnter(void*, wl_surface*, wl_output* output) {
   if (watcher.output == nullptr) watcher.output = output;
 }
 void onLeave(void*, wl_surface*, wl_output*) {}
-const wl_surface_listener kSurfaceListener{onEnter, onLeave};
+// Set by name: libwayland 1.22 added members for events of a version not bound for here.
+const wl_surface_listener kSurfaceListener = [] {
+  wl_surface_listener listener{};
+  listener.enter = onEnter;
+  listener.leave = onLeave;
+  return listener;
+}();
 
 void unwatch() {
   if (watcher.layer != nullptr) zwlr_layer_surface_v1_destroy(watcher.layer);

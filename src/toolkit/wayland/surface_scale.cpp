@@ -18,7 +18,13 @@ std::vector<SurfaceScale*>& allScales() {
 
 SurfaceScale::SurfaceScale(wl_surface* surface, Changed changed, void* owner)
     : scale_(gameScale()), changed_(changed), owner_(owner) {
-  static const wl_surface_listener listener{onEnter, onLeave};
+  // Set by name: libwayland 1.22 added members for events of a version not bound for here.
+  static const wl_surface_listener listener = [] {
+    wl_surface_listener events{};
+    events.enter = onEnter;
+    events.leave = onLeave;
+    return events;
+  }();
   wl_surface_add_listener(surface, &listener, this);
   allScales().push_back(this);
 }
