@@ -3,7 +3,8 @@
 #
 # Runs CMD in a minimal Debian 13 (trixie) root, made with debootstrap from the archive of this
 # machine's apt sources the first time and kept in ${PKTN_DEBIAN13_ROOT:-/var/cache/pktn/debian13}.
-# proc, dev, sys, a fresh /tmp and /run are mounted there, and this checkout at its own path;
+# proc, dev, sys, a fresh /tmp and /run are mounted there, and this checkout at its own path
+# (and PKTN_BUILD at its own, when that is elsewhere);
 # CMD runs as root, or with --user as the tests' unprivileged user pktn-e2e, in the current
 # folder when it is inside the checkout (else the checkout's top). The variables PKTN_* go in
 # with it. Exits with CMD's status. Uses sudo when not run as root.
@@ -103,6 +104,11 @@ mkdir -p "$root/run/lock" "$root/run/user"
 chmod 1777 "$root/run/lock"
 mkdir -p "$root$PKTN_ROOT"
 mount --bind "$PKTN_ROOT" "$root$PKTN_ROOT"
+# A build folder elsewhere (PKTN_BUILD) is where the checkout's scripts put what they make.
+if [[ -d "$PKTN_BUILD" && "$PKTN_BUILD" != "$PKTN_ROOT"/* ]]; then
+  mkdir -p "$root$PKTN_BUILD"
+  mount --bind "$PKTN_BUILD" "$root$PKTN_BUILD"
+fi
 # A git worktree's .git names the repository's folder outside the checkout.
 if git_dir="$(git -C "$PKTN_ROOT" rev-parse --path-format=absolute --git-common-dir 2>/dev/null)" &&
   [[ "$git_dir" != "$PKTN_ROOT"/* ]]; then
