@@ -13,6 +13,8 @@
 # whatever ends it, and runs at the same time (two checkouts, two users) do not see each
 # other's; when CMD is over, the processes it left in the namespace are ended.
 set -euo pipefail
+# Read whole before it runs: a checkout changed during a long run (a merge) changes this file.
+{
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 PKTN_DEBIAN13_ROOT="${PKTN_DEBIAN13_ROOT:-/var/cache/pktn/debian13}"
@@ -178,3 +180,4 @@ status=0
 wait "$!" || status=$?
 end_left_over
 exit "$status"
+}

@@ -153,16 +153,32 @@ class Game:
             shutil.copy2(extra, self.dir / Path(extra).name)
 
     def _set_dpi(self):
-        key = r"HKCU\Control Panel\Desktop"
+        """The prefix's dpi, which the program and the helpers beside it see as it is: Wine from
+        version 9 on scales a program that is not dpi-aware as a whole, as Windows does, unless
+        its compatibility settings say the program does its own scaling (Windows' "Override
+        high DPI scaling behavior: Application", the HIGHDPIAWARE layer), which Wine looks up
+        by the program's file name. Wine 8 scales no program."""
+        exe = Path(self.options.exe)
+        programs = {exe.name} | {helper.name for helper in exe.parent.glob("*.exe")}
+        layers = "".join(f'"{name}"="~ HIGHDPIAWARE"\n' for name in sorted(programs))
+        settings = self.workdir / "dpi.reg"
+        settings.write_text(
+            "REGEDIT4\n\n"
+            "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"
+            f'"LogPixels"=dword:{self.dpi:08x}\n\n'
+            "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers]\n"
+            f"{layers}",
+            encoding="ascii",
+        )
         code = subprocess.run(
-            ["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(self.dpi), "/f"],
+            ["wine", "reg", "import", "Z:" + str(settings).replace("/", "\\")],
             env=wine_env(self.prefix),
             stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
             timeout=120,
         ).returncode
-        check(code == 0, f"wine reg add LogPixels={self.dpi} ended with {code}")
+        check(code == 0, f"wine reg import of LogPixels={self.dpi} ended with {code}")
         stop_wine(self.prefix)
 
     def _launch(self, args):
