@@ -192,6 +192,11 @@ class Display:
         preferences = ICEWM_PREFERENCES
         if taskbar_at_top:
             preferences = preferences.replace("TaskBarAtTop=0", "TaskBarAtTop=1")
+        if self.layout.monitors:
+            # IceWM 3.7 takes its monitors from RandR's outputs, and Xvfb has one output whatever
+            # monitors are set: it spans its taskbar over all of them. Through Xinerama, which the
+            # server answers from RandR's monitors, the primary first, it finds them as 3.3 does.
+            preferences += "XRRDisable=1\n"
         (self.config / "preferences").write_text(preferences)
 
     def _start_icewm(self):
