@@ -24,17 +24,32 @@ pktn_wine_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys,wineusb.sys=d"
 }
 
+# pktn_wine_major: the major version of this machine's Wine (8 on Debian 12, 10 on Debian 13).
+pktn_wine_major() {
+  local version
+  version="$(wine --version 2>/dev/null || true)"
+  version="${version#wine-}"
+  printf '%s\n' "${version%%.*}"
+}
+
 # Registry settings of the project's prefixes, as a UTF-16 .reg file on stdout (the
 # Japanese face names survive any locale that way).
 pktn_prefix_registry() {
+  local drawn_here=""
+  # Drawing windows on its own side (ClientSideGraphics, its default), Wine 10 shows a run of a
+  # window region that is one to three pixels wide one to three pixels to the right of it (the
+  # landing board's last column goes); with the X server's shape of the region, as in Wine 8,
+  # every run is where it is.
+  [[ "$(pktn_wine_major)" -lt 10 ]] || drawn_here='"ClientSideGraphics"="N"'
   printf '\xff\xfe'
-  iconv -f UTF-8 -t UTF-16LE <<'EOF'
+  iconv -f UTF-8 -t UTF-16LE <<EOF
 Windows Registry Editor Version 5.00
 
-[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]
 "Managed"="N"
+$drawn_here
 
-[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]
 "Tahoma"="IPAPGothic"
 "MS Shell Dlg"="IPAPGothic"
 "MS UI Gothic"="IPAPGothic"
