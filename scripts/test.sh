@@ -37,7 +37,7 @@ if [[ $release == bookworm && -z "$labels" && "${PKTN_DEBIAN13:-yes}" != no ]]; 
   started=$SECONDS
   debian13=passed
   PKTN_BUILD="$PKTN_BUILD/debian13" bash "$PKTN_ROOT/scripts/debian13-root.sh" -- \
-    bash scripts/test.sh --labels 'native|debian13' || debian13=failed
+    bash "$PKTN_ROOT/scripts/test.sh" --labels 'native|debian13' || debian13=failed
   # What the root's run made is root's; it goes back to whoever runs this.
   [[ "$(id -u)" -eq 0 ]] || sudo chown -R "$(id -u):$(id -g)" "$PKTN_BUILD/debian13"
   pktn_log "Debian 13 part $debian13 in $((SECONDS - started)) s"
