@@ -43,8 +43,8 @@ bash "$here/install_and_play.sh" "$work/first/$deb" "$probe" "$work/screenshots"
 release="$(. /etc/os-release 2>/dev/null && printf '%s' "${VERSION_CODENAME:-}")"
 if [[ $release == bookworm && "${PKTN_DEBIAN13:-yes}" != no ]]; then
   echo "== $deb on Debian 13"
-  bash "$root/scripts/debian13-root.sh" -- bash -c \
-    'bash scripts/install-deps.sh test && bash "$@"' sh "$here/install_and_play.sh" \
-    "$work/first/$deb" "$probe" "$work/debian13-screenshots" || status=1
+  bash "$root/scripts/debian13-root.sh" -- bash -c 'bash "$1" test && shift && bash "$@"' sh \
+    "$root/scripts/install-deps.sh" "$here/install_and_play.sh" "$work/first/$deb" "$probe" \
+    "$work/debian13-screenshots" || status=1
 fi
 exit "$status"
