@@ -284,8 +284,11 @@ class WaylandDisplay:
             self.processes.stop(self.waybar)
         config = self.config / f"waybar-{position}.json"
         config.write_text(waybar_config(position, self.panel_layer))
+        # waybar 0.12 (Debian 13) ends at once without a session bus; it is given one of its own.
+        bus = ["dbus-run-session", "--"] if shutil.which("dbus-run-session") else []
         self.waybar = self.start(
-            ["waybar", "-c", str(config), "-s", str(self.config / "waybar.css")], self.env, "waybar.log"
+            [*bus, "waybar", "-c", str(config), "-s", str(self.config / "waybar.css")], self.env,
+            "waybar.log",
         )
         row = SCREEN[1] - 1 if position == "bottom" else 0
         shown = self.output
