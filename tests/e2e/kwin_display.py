@@ -13,6 +13,7 @@ from pathlib import Path
 
 import desktops
 from checks import CheckFailed, check, log, wait_for
+from labwc_display import LabwcDisplay
 from pictures import Image
 from wayland_display import PROBE_COLOUR, SCREEN, WaylandDisplay
 
@@ -223,5 +224,5 @@ def wayland_desktop_name():
     return name
 
 
-WAYLAND_DESKTOPS = {"sway": WaylandDisplay, "plasma": KwinDisplay}
-PROBES = {"sway": "pointer_probe", "plasma": "kwin_pointer_probe"}
+WAYLAND_DESKTOPS = {"sway": WaylandDisplay, "plasma": KwinDisplay, "labwc": LabwcDisplay}
+PROBES = {"sway": "pointer_probe", "plasma": "kwin_pointer_probe", "labwc": "pointer_probe"}

@@ -110,8 +110,10 @@ def open_version_dialog(game):
 def the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box(game):
     before, dialog = open_version_dialog(game)
     game.screenshot("wayland-version-dialog.png")
-    log(f"the dialog: {dialog['type']} {dialog['rect']}")
-    check(dialog["type"] == "floating_con", f"the dialog is {dialog['type']}, not a floating dialog")
+    log(f"the dialog: {dialog.get('type')} {dialog.get('rect')}")
+    # sway tiles its windows: a dialog floats there. A stacking compositor tells no type.
+    check(dialog.get("type", "floating_con") == "floating_con",
+          f"the dialog is {dialog.get('type')}, not a floating dialog")
     # Modal: a press on the bubble's text starts no attempt while the dialog is open.
     bubble = bubble_box(game, before)
     game.move((bubble[0] + bubble[2]) // 2, bubble[1] + 12)
@@ -124,7 +126,7 @@ def the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box(game):
                  if bubble[0] <= p[0] < bubble[2] and bubble[1] <= p[1] < bubble[3]]
         check(not moved, f"a press on the bubble behind the dialog changed it (screenshot {number})")
     # The close box: the compositor asks the window to close, as its title bar's box does.
-    game.display.sway_command(f'[title="{DIALOG_TITLE}"] kill')
+    game.display.close_window(DIALOG_TITLE)
     wait_for(lambda: not game.display.windows_titled(DIALOG_TITLE), 20,
              what="the dialog to close")
     check(game.running(), "the program ended when its dialog closed")

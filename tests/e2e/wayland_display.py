@@ -113,10 +113,7 @@ class WaylandDisplay:
                                           + output_lines(self.scales, prefix))
         (self.config / "waybar.css").write_text(WAYBAR_STYLE)
         self.outer = None
-        sway_env = dict(
-            self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1",
-            WLR_HEADLESS_OUTPUTS=str(len(self.scales)),
-        )
+        sway_env = self.compositor_env
         if nested:
             (self.config / "outer-sway").write_text(OUTER_SWAY_CONFIG.format(
                 width=SCREEN[0] * len(self.scales), height=SCREEN[1]))
@@ -134,6 +131,11 @@ class WaylandDisplay:
         if focus is not None:
             # The output the compositor gives a new window, the pointer's window first.
             self.sway_command(f"focus output {focus}")
+        self._start_clients(probe, panel_at_top)
+        self.x_env = self._x_display() if xwayland else None
+
+    def _start_clients(self, probe, panel_at_top):
+        """The panel, the probe and the keyboard; then each output's screen as they left it."""
         self.move_panel("top" if panel_at_top else "bottom")
         self.probe = self.start_probe(probe)
         # A keyboard that stays, as a real one does: each use of wtype brings a keyboard of its
@@ -145,7 +147,6 @@ class WaylandDisplay:
             self.baselines[name] = self.settled_screenshot()
         self.ground_ys = {name: self._panel_edge(shot) for name, shot in self.baselines.items()}
         self.use_output(self.names[0])
-        self.x_env = self._x_display() if xwayland else None
 
     def _prepare(self, workdir, processes):
         """The user, runtime folder, home and environment the desktop runs with."""
@@ -164,6 +165,12 @@ class WaylandDisplay:
             "XDG_RUNTIME_DIR": str(self.runtime),
             "LANG": os.environ.get("LANG", "C.UTF-8"),
         }
+
+    @property
+    def compositor_env(self):
+        """A wlroots compositor's environment: headless outputs drawn in software, no devices."""
+        return dict(self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
+                    WLR_LIBINPUT_NO_DEVICES="1", WLR_HEADLESS_OUTPUTS=str(len(self.scales)))
 
     def _set_outputs(self, scales, names):
         """The outputs of these scales and names, side by side from the left. Screenshots and
@@ -394,6 +401,10 @@ class WaylandDisplay:
 
         walk(self.sway_tree())
         return found
+
+    def close_window(self, title):
+        """Asks the window of this title to close, as its title bar's close box does."""
+        self.sway_command(f'[title="{title}"] kill')
 
     def sway_command(self, command):
         subprocess.run(
