@@ -1,8 +1,8 @@
-// The popup menu on Wayland, drawn by the program as on X11: a chain of popups of the bubble's
-// surface, the first at the pointer with a grab (a press elsewhere closes the menu), each
-// submenu beside its title. The program places each level itself, by the rules of X11, inside
-// the usable area it knows: a positioner constrained to the output would let the menu cover the
-// panels.
+// The popup menu on Wayland, drawn by the program as on X11: a chain of popups hung from a
+// point above every surface of the game's (menu_anchor.h), the first at the pointer with a grab
+// (a press elsewhere closes the menu), each submenu beside its title. The program places each
+// level itself, by the rules of X11, inside the usable area it knows: a positioner constrained
+// to the output would let the menu cover the panels.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 #include "toolkit/linux/menu_layout.h"
 #include "toolkit/linux/menu_painter.h"
 #include "toolkit/wayland/event_loop.h"
+#include "toolkit/wayland/menu_anchor.h"
 #include "toolkit/wayland/screen.h"
 #include "toolkit/wayland/window.h"
 
@@ -199,8 +200,10 @@ void FormWindow::popupMenu(MenuItem& root) {
   zwlr_layer_surface_v1_set_keyboard_interactivity(
       layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
   wl_surface_commit(surface_);
-  openLevels().push_back(
-      std::make_unique<Level>(root, layout, Anchor{layer_, nullptr, POINT{x_, y_}, at}));
+  const MenuAnchor above(at.x, at.y);
+  const Anchor first = above.layer() != nullptr ? Anchor{above.layer(), nullptr, at, at}
+                                                : Anchor{layer_, nullptr, POINT{x_, y_}, at};
+  openLevels().push_back(std::make_unique<Level>(root, layout, first));
   MenuState state(root);
   bool open = true;
   while (open) {
