@@ -33,14 +33,20 @@ focus_follows_mouse no
 """
 
 
-def output_lines(scales, prefix="HEADLESS"):
-    """The outputs HEADLESS-1, HEADLESS-2... of these scales, side by side from the left; the
-    outputs of a nested sway (WL-1, WL-2...) take the size of their windows."""
+def logical_size(scale, screen=SCREEN):
+    """An output's size in the desktop's logical coordinates: its mode divided by its scale,
+    rounded down as wlroots does."""
+    return int(screen[0] / scale), int(screen[1] / scale)
+
+
+def output_lines(scales, prefix="HEADLESS", screen=SCREEN):
+    """The outputs HEADLESS-1, HEADLESS-2... of these scales and mode, side by side from the
+    left; the outputs of a nested sway (WL-1, WL-2...) take the size of their windows."""
     lines, x = [], 0
     for number, scale in enumerate(scales, 1):
-        mode = f"mode {SCREEN[0]}x{SCREEN[1]} " if prefix == "HEADLESS" else ""
+        mode = f"mode {screen[0]}x{screen[1]} " if prefix == "HEADLESS" else ""
         lines.append(f"output {prefix}-{number} {mode}position {x} 0 scale {scale}\n")
-        x += SCREEN[0] // scale
+        x += logical_size(scale, screen)[0]
     return "".join(lines)
 
 
@@ -92,9 +98,19 @@ class WaylandDisplay:
     # waybar's panel reserves its zone as a layer surface: the area the compositor gives the
     # game's layer surfaces moves with it at once.
     layer_area_follows_panel = True
+    screen = SCREEN  # each output's mode
+
+    @property
+    def panel_column(self):
+        """Where the panel is looked for: near the screen's right edge, away from the game,
+        within the panel also where an output's logical width is a pixel short of its mode."""
+        return self.screen[0] - 2
 
     def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1,
-                 xwayland=False, outputs=None, focus=None, nested=False):
+                 xwayland=False, outputs=None, focus=None, nested=False, mode=SCREEN):
+        # Each output's mode: 1024 x 768 unless the tests need a size that an output's scale
+        # divides (grim's picture of an output is its logical size times its scale).
+        self.screen = tuple(mode)
         self._prepare(workdir, processes)
         self.panel_layer = panel_layer
         # The outputs' scales, side by side (one of `scale` unless given). Nested, the sway the
@@ -110,7 +126,7 @@ class WaylandDisplay:
             if xwayland else "xwayland disable"
         )
         (self.config / "sway").write_text(SWAY_CONFIG.format(xwayland=xwayland_lines)
-                                          + output_lines(self.scales, prefix))
+                                          + output_lines(self.scales, prefix, self.screen))
         (self.config / "waybar.css").write_text(WAYBAR_STYLE)
         self.outer = None
         sway_env = self.compositor_env
@@ -193,16 +209,25 @@ class WaylandDisplay:
     def output_left(self, name):
         """The output's left edge in the desktop's logical coordinates."""
         number = self.names.index(name)
-        return sum(SCREEN[0] // s for s in self.scales[:number])
+        return sum(logical_size(s, self.screen)[0] for s in self.scales[:number])
+
+    @property
+    def pointer_units(self):
+        """The pointer probe's units to one logical pixel: the largest whole-number scale, in
+        which a place on any output's pixels is a whole number; or where a scale is a fraction
+        below 2, 4, in which the middle of each of the output's pixels is less than half a
+        pixel from a unit."""
+        if any(s != int(s) for s in self.scales):
+            return 4
+        return max(self.scales)
 
     @property
     def pointer_extent(self):
-        """The desktop's logical size times the largest scale: the pointer probe's units, in
-        which a place on any output is a whole number."""
-        most = max(self.scales)
-        width = sum(SCREEN[0] // s for s in self.scales)
-        height = max(SCREEN[1] // s for s in self.scales)
-        return width * most, height * most
+        """The desktop's logical size in the pointer probe's units."""
+        units = self.pointer_units
+        width = sum(logical_size(s, self.screen)[0] for s in self.scales)
+        height = max(logical_size(s, self.screen)[1] for s in self.scales)
+        return width * units, height * units
 
     # -- processes
 
@@ -297,11 +322,11 @@ class WaylandDisplay:
             [*bus, "waybar", "-c", str(config), "-s", str(self.config / "waybar.css")], self.env,
             "waybar.log",
         )
-        row = SCREEN[1] - 1 if position == "bottom" else 0
+        row = self.screen[1] - 1 if position == "bottom" else 0
         shown = self.output
         for name in self.names:
             self.use_output(name)
-            wait_for(lambda: self.screenshot().pixel(SCREEN[0] - 1, row) == PANEL_COLOUR, 30,
+            wait_for(lambda: self.screenshot().pixel(self.panel_column, row) == PANEL_COLOUR, 30,
                      what=f"waybar's panel at the {position} of {name}")
         self.use_output(shown)
 
@@ -340,9 +365,12 @@ class WaylandDisplay:
 
     def move(self, x, y):
         """To the pixel (x, y) of the output in use."""
-        most, scale = max(self.scales), self.scale
-        left = self.output_left(self.output) * most
-        self._command(f"move {left + x * most // scale} {y * most // scale}")
+        units, scale = self.pointer_units, self.scale
+        left = self.output_left(self.output) * units
+        # On the pixel's middle where a logical unit is a fraction of one.
+        half = 0 if scale == int(scale) else 0.5
+        self._command(f"move {left + int((x + half) * units / scale)} "
+                      f"{int((y + half) * units / scale)}")
 
     def press(self, button=1):
         self._command(f"down {button}")
@@ -438,13 +466,12 @@ class WaylandDisplay:
 
         return wait_for(same, timeout, what="the screen to settle")
 
-    @staticmethod
-    def _panel_edge(shot):
+    def _panel_edge(self, shot):
         """The panel's top edge: the first row of the panel's colour from the bottom up."""
-        x, y = SCREEN[0] - 1, SCREEN[1] - 1
+        x, y = self.panel_column, self.screen[1] - 1
         while y > 0 and shot.pixel(x, y - 1) == PANEL_COLOUR:
             y -= 1
-        return y if shot.pixel(x, SCREEN[1] - 1) == PANEL_COLOUR else SCREEN[1]
+        return y if shot.pixel(x, self.screen[1] - 1) == PANEL_COLOUR else self.screen[1]
 
     def stop(self):
         shutil.rmtree(self.runtime, ignore_errors=True)

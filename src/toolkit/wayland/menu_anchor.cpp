@@ -1,5 +1,6 @@
 #include "toolkit/wayland/menu_anchor.h"
 
+#include "toolkit/wayland/fractional_grid.h"
 #include "toolkit/wayland/screen.h"
 
 namespace tk::wayland {
@@ -17,11 +18,19 @@ MenuAnchor::MenuAnchor(int x, int y) {
   zwlr_layer_surface_v1_add_listener(layer_, &listener, this);
   // Placed as the game's windows are: by margins from the layer area's bottom-left corner.
   const RECT area = layerArea();
+  int left = x - area.left, bottom = area.bottom - (y + 1);
+  if (const OutputGrid* grid = outputGrid()) {
+    // The logical point on the output's pixel where the game's pixel lies.
+    const int across = spanOver(grid->scaling.toScreenX(x), 1, grid->scale120).logical;
+    const int down = spanOver(grid->scaling.toScreenY(y), 1, grid->scale120).logical;
+    left = across - grid->areaOrigin.x - area.left;
+    bottom = grid->areaOrigin.y + area.bottom - (down + 1);
+  }
   zwlr_layer_surface_v1_set_anchor(
       layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
   zwlr_layer_surface_v1_set_size(layer_, 1, 1);
   zwlr_layer_surface_v1_set_exclusive_zone(layer_, 0);
-  zwlr_layer_surface_v1_set_margin(layer_, 0, 0, area.bottom - (y + 1), x - area.left);
+  zwlr_layer_surface_v1_set_margin(layer_, 0, 0, bottom, left);
   // Opened in the middle of the game's tick: only the anchor's own answer is handled here.
   wl_event_queue* answers = wl_display_create_queue(g.display);
   wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(layer_), answers);

@@ -1,0 +1,110 @@
+"""On an output of a fractional scale (1.25, 1.5, 1.75) the program plays as the X11 program
+does at that scale times 96 dpi: at that dpi, in the output's own pixels, which no compositor
+resamples. The run-up board shows its picture pixel for pixel standing on the panel's edge and
+nothing of the game shows over the panel; the bubble is its size at that dpi, the frame of its
+text box lines of pure black one pixel wide, its gauge pure red; a press on its text starts an
+attempt; every buffer of the game's surfaces is the output's pixels of its viewport, drawn at
+buffer scale 1. Where the compositor offers no fractional scales (sway 1.7) the program draws
+at the next whole-number scale, as before: these run on Debian 13's sway."""
+
+import harness
+from harness import check, log
+from test_wayland_scale import bubble_rect, panel_changes, runup_board_misdrawn
+from wayland_protocol import ProtocolLog
+
+SCALES = (1.25, 1.5, 1.75)
+GAME_SURFACES = 3  # the two boards and the bubble
+
+
+BLACK, RED = (0, 0, 0), (255, 0, 0)
+
+
+def runs(pixels, colour, least):
+    """The starts of the runs of at least `least` pixels of the colour in a line of pixels."""
+    found, length = [], 0
+    for i, p in enumerate(pixels + [None]):
+        if p == colour:
+            length += 1
+            continue
+        if length >= least:
+            found.append(i - length)
+        length = 0
+    return found
+
+
+def frame_lines(shot, rect):
+    """The text box's frame in the bubble, as lines of its pure black at least 20 pixels long:
+    (the columns of its upright lines, the rows of its flat ones). Shrinking or stretching a
+    picture blurs a line one pixel wide into grey, or widens it."""
+    left, top, right, bottom = rect
+    columns = [x for x in range(left, right)
+               if runs([shot.pixel(x, y) for y in range(top, bottom)], BLACK, 20)]
+    rows = [y for y in range(top, bottom)
+            if runs([shot.pixel(x, y) for x in range(left, right)], BLACK, 20)]
+    return columns, rows
+
+
+def one_pixel_wide(lines):
+    return all(b - a > 1 for a, b in zip(lines, lines[1:]))
+
+
+def drawn_in_output_pixels(game, scale):
+    """Every picture committed to a game surface: buffer scale 1, a viewport's size, and the
+    output's pixels of that size (up to the rounding of its two ends)."""
+    log_ = ProtocolLog.read(game)
+    surfaces = [s for s in log_.surfaces("layer") if s.namespace == "pktn" and s.shown]
+    check(len(surfaces) >= GAME_SURFACES, f"the program's log shows {len(surfaces)} game "
+          f"surfaces with pictures, not {GAME_SURFACES}")
+    wrong = {}
+    for s in surfaces:
+        for buffer_scale, width, height, size in s.shown:
+            if (buffer_scale != 1 or size is None or abs(width - size[0] * scale) > 1
+                    or abs(height - size[1] * scale) > 1):
+                wrong.setdefault(s.id, []).append((buffer_scale, width, height, size))
+    check(not wrong, "game surfaces got buffers not in the output's pixels (surface: [(buffer "
+          f"scale, width, height, viewport's size)]): {wrong}")
+
+
+def case(scale):
+    def run():
+        with harness.own_game(f"wayland-fractional-{scale}", scale=scale, panel_layer="bottom",
+                              protocol_log=True) as game:
+            shot = game.wait_stable()
+            game.screenshot(f"wayland-fractional-{scale}.png")
+            wrong = runup_board_misdrawn(game, shot)
+            check(not wrong, f"{len(wrong)} pixels of the run-up board's place do not show its "
+                  f"picture pixel for pixel, first (position, shown, wanted): {wrong[:5]}")
+            over = panel_changes(game, shot)
+            check(not over, f"{len(over)} pixels of the panel changed, first: {over[:5]}")
+            rect = left, top, right, bottom = bubble_rect(game, shot)
+            size = game.window_sizes["FrmMbox"]
+            check((right - left, bottom - top) == size, f"the bubble shows as "
+                  f"{right - left}x{bottom - top}, not {size}, its size at {game.dpi} dpi")
+            colours = {shot.pixel(x, y) for y in range(top, bottom) for x in range(left, right)}
+            columns, rows = frame_lines(shot, rect)
+            red = sum(1 for y in range(top, bottom) for x in range(left, right)
+                      if shot.pixel(x, y) == RED)
+            log(f"scale {scale}: bubble {rect}, {len(colours)} colours, frame lines at x="
+                f"{columns} and y={rows}, {red} pixels of the gauge's red")
+            check(len(columns) >= 2 and len(rows) >= 2 and one_pixel_wide(columns)
+                  and one_pixel_wide(rows), f"the text box's frame shows no sharp lines one "
+                  f"pixel wide: black runs at x={columns} and y={rows}")
+            check(red >= 10, f"the gauge's pure red shows in {red} pixels only")
+            drawn_in_output_pixels(game, scale)
+            # The pointer lands where it is on the output's pixels: a press on the bubble's
+            # text starts an attempt, its text and gauge changing.
+            def bubble(shot):
+                return [shot.pixel(x, y) for y in range(top, bottom) for x in range(left, right)]
+
+            game.move(columns[0] + 10, rows[0] + 8)  # in the text box, away from the prompt
+            before = bubble(game.wait_stable())
+            game.display.press()
+            game.display.release()
+            harness.wait_for(lambda: bubble(game.screenshot()) != before, 20,
+                             what="a press on the bubble's text to start an attempt")
+
+    return f"the game at scale {scale}", run
+
+
+if __name__ == "__main__":
+    harness.main_without_game([case(scale) for scale in SCALES])
