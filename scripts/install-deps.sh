@@ -51,6 +51,7 @@ test lean:       dbus-daemon dbus-bin xfwm4 xfce4-panel         #   tests of bui
 test lean:       kwin-x11 plasma-workspace plasma-desktop       #   managers and their panels
 test lean:       kwin-wayland qtwayland5 python3-dbus           # Plasma on Wayland, its
 test lean:       plasma-wayland-protocols                       #   screenshots and fake input
+test lean trixie: labwc wlr-randr wlrctl                        # labwc, the mode of its output, its windows
 '
 
 mode=install
