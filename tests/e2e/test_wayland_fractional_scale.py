@@ -2,13 +2,17 @@
 does at that scale times 96 dpi: at that dpi, in the output's own pixels, which no compositor
 resamples. The run-up board shows its picture pixel for pixel standing on the panel's edge and
 nothing of the game shows over the panel; the bubble is its size at that dpi, the frame of its
-text box lines of pure black one pixel wide, its gauge pure red; a press on its text starts an
+text box lines of pure black one pixel wide, its gauge pure red; the menu opens at the pointer
+with its outline as sharp, its first item lit under the pointer and the high scores' list as
+sharp beside it; a press on the text starts an
 attempt; every buffer of the game's surfaces is the output's pixels of its viewport, drawn at
 buffer scale 1. Where the compositor offers no fractional scales (sway 1.7) the program draws
 at the next whole-number scale, as before: these run on Debian 13's sway."""
 
 import harness
-from harness import check, log
+from harness import check, log, wait_for
+from test_wayland_menu import EDGE, lit_rows, menu_boxes
+from wayland_screen import box
 from test_wayland_scale import bubble_rect, panel_changes, runup_board_misdrawn
 from wayland_protocol import ProtocolLog
 
@@ -65,6 +69,44 @@ def drawn_in_output_pixels(game, scale):
           f"scale, width, height, viewport's size)]): {wrong}")
 
 
+def menu_sharp_at_the_pointer(game, scale, at):
+    """A right-click on the bubble's text opens the menu with its corner at the pointer, its
+    outline lines of one grey one pixel wide; resting on its first item lights that item."""
+    game.move(*at)
+    before = game.wait_stable()
+    game.display.press(3)
+    game.display.release(3)
+    menu = wait_for(lambda: menu_boxes(game, game.screenshot(), before), 20,
+                    what="the menu to show with sharp edges")[0]
+    game.screenshot(f"wayland-fractional-{scale}-menu.png")
+    log(f"scale {scale}: menu {menu}, pointer at {at}")
+    check(abs(menu[0] - at[0]) <= 1, f"the menu's left edge is at x={menu[0]}, not at the "
+          f"pointer's x={at[0]}")
+    # Resting on the high scores' title lights it and opens their list beside the menu, as
+    # sharp.
+    game.move(menu[0] + 30, menu[1] + 8)
+    wait_for(lambda: lit_rows(game.screenshot(), before, menu), 20,
+             what="the pointer on the menu's first item to light it")
+    def the_list():
+        shot = game.screenshot()
+        beside = [p for p in shot.changed_pixels(before) if p[0] >= menu[2]]
+        if len(beside) < 400:
+            return None
+        left, top, right, bottom = box(beside)
+        edges = [x for x in range(left, right)
+                 if runs([shot.pixel(x, y) for y in range(top, bottom)], EDGE, 20)]
+        return (left, top, right, bottom), edges
+
+    listed, edges = wait_for(the_list, 20, what="the high scores' list to open beside the menu")
+    game.screenshot(f"wayland-fractional-{scale}-list.png")
+    log(f"scale {scale}: the list {listed} beside the menu, its outline at x={edges}")
+    check(edges and edges[-1] == listed[2] - 1 and one_pixel_wide(edges),
+          f"the list {listed} shows no sharp right edge one pixel wide: grey runs at x={edges}")
+    game.key(None, "Escape Escape")
+    wait_for(lambda: not menu_boxes(game, game.screenshot(), before), 20,
+             what="Escape to close the menu")
+
+
 def case(scale):
     def run():
         with harness.own_game(f"wayland-fractional-{scale}", scale=scale, panel_layer="bottom",
@@ -91,6 +133,7 @@ def case(scale):
                   f"pixel wide: black runs at x={columns} and y={rows}")
             check(red >= 10, f"the gauge's pure red shows in {red} pixels only")
             drawn_in_output_pixels(game, scale)
+            menu_sharp_at_the_pointer(game, scale, (columns[0] + 10, rows[0] + 8))
             # The pointer lands where it is on the output's pixels: a press on the bubble's
             # text starts an attempt, its text and gauge changing.
             def bubble(shot):
@@ -100,8 +143,8 @@ def case(scale):
             before = bubble(game.wait_stable())
             game.display.press()
             game.display.release()
-            harness.wait_for(lambda: bubble(game.screenshot()) != before, 20,
-                             what="a press on the bubble's text to start an attempt")
+            wait_for(lambda: bubble(game.screenshot()) != before, 20,
+                     what="a press on the bubble's text to start an attempt")
 
     return f"the game at scale {scale}", run
 

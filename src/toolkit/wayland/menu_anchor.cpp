@@ -25,6 +25,7 @@ MenuAnchor::MenuAnchor(int x, int y) {
     const int down = spanOver(grid->scaling.toScreenY(y), 1, grid->scale120).logical;
     left = across - grid->areaOrigin.x - area.left;
     bottom = grid->areaOrigin.y + area.bottom - (down + 1);
+    origin_ = {across, down};
   }
   zwlr_layer_surface_v1_set_anchor(
       layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);

@@ -8,6 +8,7 @@
 
 #include "toolkit/wayland/buffers.h"
 #include "toolkit/wayland/connection.h"
+#include "winapi.h"
 
 namespace tk::wayland {
 
@@ -22,6 +23,8 @@ class MenuAnchor {
   // Null when the compositor never configured it: the menu then hangs from the bubble.
   zwlr_layer_surface_v1* layer() const { return mapped_ ? layer_ : nullptr; }
   wl_surface* surface() const { return surface_; }
+  // Its logical top-left on the output, at a fractional scale.
+  POINT origin() const { return origin_; }
 
  private:
   static void onConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
@@ -32,6 +35,7 @@ class MenuAnchor {
   zwlr_layer_surface_v1* layer_ = nullptr;
   BufferSet buffers_;
   bool configured_ = false, mapped_ = false;
+  POINT origin_{};
 };
 
 }  // namespace tk::wayland

@@ -254,6 +254,10 @@ RECT gameScreenRect() {
   return grid->scaling.fromScreen({0, 0, o->width, o->height});
 }
 
+RECT gameLayerArea() {
+  return grid ? grid->scaling.fromScreen(grid->outputPixels(layerArea())) : layerArea();
+}
+
 RECT gameWorkArea() {
   return grid ? grid->scaling.fromScreen(grid->outputPixels(workArea())) : workArea();
 }

@@ -55,6 +55,7 @@ const OutputGrid* outputGrid();
 // The screen and the usable area in the game's coordinates, whichever way it draws; the last
 // asked of the compositor afresh as readWorkArea is.
 RECT gameScreenRect();
+RECT gameLayerArea();
 RECT gameWorkArea();
 RECT readGameWorkArea();
 
