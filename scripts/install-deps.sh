@@ -52,6 +52,7 @@ test lean:       kwin-x11 plasma-workspace plasma-desktop       #   managers and
 test lean:       kwin-wayland qtwayland5 python3-dbus           # Plasma on Wayland, its
 test lean:       plasma-wayland-protocols                       #   screenshots and fake input
 test lean trixie: labwc wlr-randr wlrctl                        # labwc, the mode of its output, its windows
+test lean trixie: gnome-shell                                   # GNOME 48, its X11 program through Xwayland
 '
 
 mode=install

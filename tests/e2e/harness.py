@@ -41,6 +41,7 @@ import traceback
 from pathlib import Path
 
 # Test files and scripts take these from here.
+import desktops
 from checks import TIMINGS, CheckFailed, check, log, wait_for  # noqa: F401
 from game_pixels import GamePixels, scale_for_dpi
 from pictures import Image, Picture  # noqa: F401
@@ -338,7 +339,11 @@ class NativeGame(Game):
 
     def _start(self, args):
         with TIMINGS.measure("Xvfb and IceWM start"):
-            self.display = Display(self.workdir, self.processes, self.taskbar_at_top, self.layout)
+            # GNOME brings the X display of its own Xwayland.
+            display = Display
+            if desktops.desktop_name() == "gnome":
+                from gnome_display import GnomeDisplay as display
+            self.display = display(self.workdir, self.processes, self.taskbar_at_top, self.layout)
         if self.dpi != 96:
             # The native program's dpi is the desktop's Xft.dpi resource.
             subprocess.run(
