@@ -70,9 +70,9 @@ if __name__ == "__main__":
         [
             case("SIGTERM", lambda game: game.process.send_signal(signal.SIGTERM)),
             case("SIGTERM in mid-hop", lambda game: game.process.send_signal(signal.SIGTERM), True),
-            case("the compositor's end", lambda game: game.processes.stop(game.display.compositor)),
+            case("the compositor's end", lambda game: game.processes.stop(game.display.sway)),
             case("the compositor's end in mid-hop",
-                 lambda game: game.processes.stop(game.display.compositor), True),
+                 lambda game: game.processes.stop(game.display.sway), True),
             case("終了 in mid-hop", quit_from_the_menu),
         ]
     )
