@@ -13,8 +13,8 @@ from pathlib import Path
 
 import desktops
 from checks import CheckFailed, check, log, wait_for
-from pictures import Image
-from wayland_display import test_user
+from pictures import helper_screenshot
+from wayland_display import WaylandDisplay, test_user
 from xdisplay import ONE_MONITOR, SCREEN, Display
 
 # A system bus that lets every user own and call every name: GNOME Shell wants one, and the
@@ -95,10 +95,12 @@ class GnomeDisplay(Display):
         self.workdir.chmod(0o755)
         for path in (self.runtime, home):
             self.own(path)
-        # mutter makes the folder of X sockets when it is not there; it must be root's or its
-        # own, and open to all.
+        # The folder of X sockets, made where no X server made it first: mutter wants it root's
+        # or its own, and open to all.
         x11_sockets = Path("/tmp/.X11-unix")
-        x11_sockets.mkdir(mode=0o1777, exist_ok=True)
+        if not x11_sockets.exists():
+            x11_sockets.mkdir(exist_ok=True)
+            x11_sockets.chmod(0o1777)  # past the umask
         self.base_env = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
             "HOME": str(home),
@@ -113,15 +115,9 @@ class GnomeDisplay(Display):
             self.stop_desktop()
             raise
 
-    def own(self, path):
-        if self.user is not None:
-            os.chown(path, self.user.pw_uid, self.user.pw_gid)
-
-    def as_user(self, args):
-        if self.user is None:
-            return list(args)
-        return ["setpriv", f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}",
-                "--clear-groups", "--", *args]
+    # As the sway desktop's: the tests' user owns the desktop's folders and runs its commands.
+    own = WaylandDisplay.own
+    as_user = WaylandDisplay.as_user
 
     def _start_buses_and_shell(self):
         modes = self.workdir / "gnome-data" / "gnome-shell" / "modes"
@@ -184,21 +180,7 @@ class GnomeDisplay(Display):
         raise CheckFailed("GNOME's top bar stays at the top")
 
     def screenshot(self):
-        try:
-            self.bus.stdin.write(b"shot\n")
-            self.bus.stdin.flush()
-        except OSError:
-            raise CheckFailed(f"gnome_bus.py has ended; see {self.workdir / 'gnome_bus.log'}")
-        header = self.bus.stdout.readline().decode(errors="replace")
-        if header.startswith("error "):
-            raise CheckFailed(f"GNOME Shell gave no screenshot: {header[6:].strip()}")
-        fields = header.split()
-        check(len(fields) == 2 and all(f.isdigit() for f in fields),
-              f"gnome_bus.py answered a screenshot with {header!r}")
-        width, height = map(int, fields)
-        data = self.bus.stdout.read(width * height * 3)
-        check(len(data) == width * height * 3, "gnome_bus.py ended within a screenshot")
-        return Image(width, height, data)
+        return helper_screenshot(self.bus, "gnome_bus.py", "GNOME Shell")
 
     def stop_desktop(self):
         """What the session bus started and left running (GNOME's services), and the folder."""
