@@ -4,14 +4,14 @@ resamples. The run-up board shows its picture pixel for pixel standing on the pa
 nothing of the game shows over the panel; the bubble is its size at that dpi, the frame of its
 text box lines of pure black one pixel wide, its gauge pure red; the menu opens at the pointer
 with its outline as sharp, its first item lit under the pointer and the high scores' list as
-sharp beside it; a press on the text starts an
-attempt; every buffer of the game's surfaces is the output's pixels of its viewport, drawn at
-buffer scale 1. Where the compositor offers no fractional scales (sway 1.7) the program draws
+sharp beside it; the version dialog from its keys is drawn as sharp; a press on the text
+starts an attempt; every buffer of the game's surfaces is the output's pixels of its viewport,
+drawn at buffer scale 1. Where the compositor offers no fractional scales (sway 1.7) the program draws
 at the next whole-number scale, as before: these run on Debian 13's sway."""
 
 import harness
 from harness import check, log, wait_for
-from test_wayland_menu import EDGE, lit_rows, menu_boxes
+from test_wayland_menu import DIALOG_TITLE, EDGE, lit_rows, menu_boxes
 from wayland_screen import box
 from test_wayland_scale import bubble_rect, panel_changes, runup_board_misdrawn
 from wayland_protocol import ProtocolLog
@@ -21,6 +21,7 @@ GAME_SURFACES = 3  # the two boards and the bubble
 
 
 BLACK, RED = (0, 0, 0), (255, 0, 0)
+DIALOG_LINE_WIDTH = 2  # the dialog's black line above its last text, in the program's pixels
 
 
 def runs(pixels, colour, least):
@@ -107,6 +108,35 @@ def menu_sharp_at_the_pointer(game, scale, at):
              what="Escape to close the menu")
 
 
+def dialog_sharp(game, scale, at):
+    """バージョン情報 from the menu's keys opens the version dialog drawn at that dpi, the line
+    above its last text pure black and as high as it is drawn; Return closes it."""
+    game.move(*at)
+    before = game.wait_stable()
+    game.display.press(3)
+    game.display.release(3)
+    wait_for(lambda: menu_boxes(game, game.screenshot(), before), 20, what="the menu to show")
+    game.move(20, 20)
+    game.key(None, "Down Down Return")
+    dialog = wait_for(lambda: game.display.windows_titled(DIALOG_TITLE), 20,
+                      what=f"a window titled {DIALOG_TITLE}")[0]
+    shot = game.wait_stable()
+    game.screenshot(f"wayland-fractional-{scale}-dialog.png")
+    r = dialog["rect"]  # logical, on the one output
+    rect = (round(r["x"] * scale), round(r["y"] * scale), round((r["x"] + r["width"]) * scale),
+            round((r["y"] + r["height"]) * scale))
+    lines = [y for y in range(rect[1], rect[3])
+             if runs([shot.pixel(x, y) for x in range(rect[0], rect[2])], BLACK, 200)]
+    log(f"scale {scale}: the dialog {rect}, long black lines at y={lines}")
+    wanted = DIALOG_LINE_WIDTH * game.scale
+    check(len(lines) == wanted and lines[-1] - lines[0] == wanted - 1,
+          f"the dialog {rect} shows no sharp line {wanted} pixels high across it: long black "
+          f"runs at y={lines}")
+    game.key(None, "Return")
+    wait_for(lambda: not game.display.windows_titled(DIALOG_TITLE), 20,
+             what="Return to close the dialog")
+
+
 def case(scale):
     def run():
         with harness.own_game(f"wayland-fractional-{scale}", scale=scale, panel_layer="bottom",
@@ -134,6 +164,7 @@ def case(scale):
             check(red >= 10, f"the gauge's pure red shows in {red} pixels only")
             drawn_in_output_pixels(game, scale)
             menu_sharp_at_the_pointer(game, scale, (columns[0] + 10, rows[0] + 8))
+            dialog_sharp(game, scale, (columns[0] + 10, rows[0] + 8))
             # The pointer lands where it is on the output's pixels: a press on the bubble's
             # text starts an attempt, its text and gauge changing.
             def bubble(shot):
