@@ -185,6 +185,8 @@ def menu_pixels(shot, menu):
 
 
 def the_menu_stands_above_the_standing_jumper(game):
+    # The bubble's place while no jumper shows above the boards to be taken for part of it.
+    place = bubble_box(game, game.wait_stable())
     # The menu as it shows over the desktop alone, its corner at the pointer.
     at, before, menu = open_menu(game)
     alone = menu_pixels(game.screenshot(), menu)
@@ -201,9 +203,8 @@ def the_menu_stands_above_the_standing_jumper(game):
     check(ends.stands, "the jumper fell in each of six attempts")
     # The menu opened with its corner on the jumper's left half, as far as the bubble's text
     # lets the pointer go: its lower rows lie over the jumper's head.
-    box_now = bubble_box(game, game.wait_stable())
-    x = min(max(ends.x + play.WALK_WIDTH // 2 - 8, box_now[0] + 10), box_now[2] - 10)
-    game.move(x, box_now[1] + 12)
+    x = min(max(ends.x + play.WALK_WIDTH // 2 - 8, place[0] + 10), place[2] - 10)
+    game.move(x, place[1] + 12)
     shown = game.wait_stable()
     game.display.press(3)
     game.display.release(3)
