@@ -1,8 +1,8 @@
 # The Wayland protocols the Linux program speaks, generated at build time with wayland-scanner
-# from the XML that Debian ships: xdg-shell and xdg-decoration in wayland-protocols, the wlr
-# layer-shell (and the virtual pointer of the tests) in librust-wayland-protocols-wlr-dev
-# (librust-wayland-protocols-dev on Debian 12); the tests' fake input on KWin in
-# plasma-wayland-protocols, where that is installed.
+# from the XML that Debian ships: xdg-shell, xdg-decoration, fractional-scale and viewporter in
+# wayland-protocols, the wlr layer-shell (and the virtual pointer of the tests) in
+# librust-wayland-protocols-wlr-dev (librust-wayland-protocols-dev on Debian 12); the tests'
+# fake input on KWin in plasma-wayland-protocols, where that is installed.
 #
 # Nothing that was missing stays in the cache: a configure that stopped for want of a package
 # succeeds in the same build folder once the package is installed.
@@ -69,6 +69,12 @@ pktn_wayland_protocol(xdg-shell
 pktn_wayland_protocol(xdg-decoration
   ${PKTN_WAYLAND_PROTOCOLS_DIR}/unstable/xdg-decoration/xdg-decoration-unstable-v1.xml
   PKTN_WAYLAND_SOURCES)
+# Fractional output scales: the scale a surface is shown at, and the size its buffer is given.
+pktn_wayland_protocol(fractional-scale
+  ${PKTN_WAYLAND_PROTOCOLS_DIR}/staging/fractional-scale/fractional-scale-v1.xml
+  PKTN_WAYLAND_SOURCES)
+pktn_wayland_protocol(viewporter
+  ${PKTN_WAYLAND_PROTOCOLS_DIR}/stable/viewporter/viewporter.xml PKTN_WAYLAND_SOURCES)
 pktn_wayland_protocol(wlr-layer-shell
   ${PKTN_WLR_PROTOCOLS_DIR}/wlr-layer-shell-unstable-v1.xml PKTN_WAYLAND_SOURCES)
 set(PKTN_VIRTUAL_POINTER_SOURCES "")

@@ -61,6 +61,8 @@ test lean:       kwin-wayland python3-dbus                      # Plasma on Wayl
 test lean bookworm: qtwayland5                                  #   the Wayland platform of Qt (5,
 test lean trixie: qt6-wayland                                   #   Qt 6 for Plasma 6),
 test lean:       plasma-wayland-protocols                       #   screenshots and fake input
+test lean trixie: labwc wlr-randr wlrctl                        # labwc, the mode of its output, its windows
+test lean trixie: gnome-shell                                   # GNOME 48, its X11 program through Xwayland
 '
 
 releases=" bookworm trixie "

@@ -14,7 +14,9 @@ from pathlib import Path
 
 from checks import CheckFailed, log, wait_for
 
-DESKTOPS = ("icewm", "openbox", "xfce", "xfce-autohide", "plasma")
+# gnome: GNOME Shell with the X display of its own Xwayland (gnome_display.py), for the native
+# program only.
+DESKTOPS = ("icewm", "openbox", "xfce", "xfce-autohide", "plasma", "gnome")
 
 # One panel at the bottom, 28 pixels high, the whole width, with the window buttons only: no
 # clock to change the screen while it is watched, and no first-start question.
@@ -93,6 +95,9 @@ def session_env(display_env, workdir):
 
 def start(name, display_env, workdir, processes):
     """Starts the desktop (not IceWM: xdisplay starts that itself); returns its process."""
+    if name == "gnome":
+        raise CheckFailed("GNOME starts an X display of its own: the native program's tests "
+                          "start it (gnome_display.py)")
     env = session_env(display_env, workdir)
     config = Path(env["XDG_CONFIG_HOME"])
     log_path = Path(workdir) / f"{name}.log"

@@ -41,6 +41,7 @@ import traceback
 from pathlib import Path
 
 # Test files and scripts take these from here.
+import desktops
 from checks import TIMINGS, CheckFailed, check, log, wait_for  # noqa: F401
 from game_pixels import GamePixels, scale_for_dpi
 from pictures import Image, Picture  # noqa: F401
@@ -354,7 +355,11 @@ class NativeGame(Game):
 
     def _start(self, args):
         with TIMINGS.measure("Xvfb and IceWM start"):
-            self.display = Display(self.workdir, self.processes, self.taskbar_at_top, self.layout)
+            # GNOME brings the X display of its own Xwayland.
+            display = Display
+            if desktops.desktop_name() == "gnome":
+                from gnome_display import GnomeDisplay as display
+            self.display = display(self.workdir, self.processes, self.taskbar_at_top, self.layout)
         if self.dpi != 96:
             # The native program's dpi is the desktop's Xft.dpi resource.
             subprocess.run(
@@ -410,6 +415,10 @@ class NativeGame(Game):
         return done.returncode, done.stdout.decode("utf-8")
 
 
+# 1050 x 735: 840 x 588 logical pixels at 1.25, 700 x 490 at 1.5, 600 x 420 at 1.75.
+FRACTIONAL_MODE = (1050, 735)
+
+
 class WaylandGame(NativeGame):
     """One run of the native Linux program on a Wayland desktop of its own: headless sway with
     waybar's panel (wayland_display), or KWin with plasmashell's (kwin_display) where
@@ -437,6 +446,16 @@ class WaylandGame(NativeGame):
         self.outputs = list(outputs or [scale])
         self.focus = focus
         scale = self.outputs[0]
+        if scale != int(scale):
+            # At a fractional scale the program draws as the X11 program does at scale x 96
+            # dpi: in the output's own pixels, at that dpi.
+            check(len(self.outputs) == 1 and 1 < scale < 2,
+                  "the tests run a fractional scale between 1 and 2 on one output")
+            self.dpi = round(96 * scale)
+            scale = 1
+        # A mode that each of these scales divides, where one is a fraction: grim's picture of
+        # an output is its logical size times its scale, resampled where that is not the mode.
+        self.mode = {} if scale == self.outputs[0] else {"mode": FRACTIONAL_MODE}
         # The panel's layer: "top", with the game, drawn over it as the older surface, or
         # "bottom", below the game, where only the game's own cut hides what stands behind it;
         # and the output's integer scale, at which each of the program's pixels shows as
@@ -456,6 +475,7 @@ class WaylandGame(NativeGame):
                 self.workdir, self.processes, probe, self.taskbar_at_top, self.panel_layer,
                 self.scale, xwayland=self.xwayland, outputs=self.outputs, focus=self.focus,
                 **({"nested": True} if self.nested else {}),
+                **self.mode,
             )
         self.baseline = self.display.baseline
         self.env = dict(self.display.env)

@@ -13,7 +13,8 @@ from pathlib import Path
 
 import desktops
 from checks import CheckFailed, check, log, wait_for
-from pictures import Image
+from labwc_display import LabwcDisplay
+from pictures import helper_screenshot
 from wayland_display import PROBE_COLOUR, SCREEN, WaylandDisplay
 
 SOCKET = "pktn-kwin"
@@ -196,18 +197,7 @@ class KwinDisplay(WaylandDisplay):
         raise CheckFailed("the Plasma desktop of the tests has no keyboard of the probe's")
 
     def screenshot(self):
-        self.bus.stdin.write(b"shot\n")
-        self.bus.stdin.flush()
-        header = self.bus.stdout.readline().decode(errors="replace")
-        if header.startswith("error "):
-            raise CheckFailed(f"KWin gave no screenshot: {header[6:].strip()}")
-        fields = header.split()
-        check(len(fields) == 2 and all(f.isdigit() for f in fields),
-              f"plasma_bus.py answered a screenshot with {header!r}")
-        width, height = map(int, fields)
-        data = self.bus.stdout.read(width * height * 3)
-        check(len(data) == width * height * 3, "plasma_bus.py ended within a screenshot")
-        return Image(width, height, data)
+        return helper_screenshot(self.bus, "plasma_bus.py", "KWin")
 
     def stop_desktop(self):
         """What the session bus started and left running (Plasma's services)."""
@@ -223,5 +213,5 @@ def wayland_desktop_name():
     return name
 
 
-WAYLAND_DESKTOPS = {"sway": WaylandDisplay, "plasma": KwinDisplay}
-PROBES = {"sway": "pointer_probe", "plasma": "kwin_pointer_probe"}
+WAYLAND_DESKTOPS = {"sway": WaylandDisplay, "plasma": KwinDisplay, "labwc": LabwcDisplay}
+PROBES = {"sway": "pointer_probe", "plasma": "kwin_pointer_probe", "labwc": "pointer_probe"}

@@ -4,6 +4,8 @@ import struct
 import zlib
 from pathlib import Path
 
+from checks import CheckFailed, check
+
 
 class Image:
     """RGB pixels, top row first, with pixel access, comparison and PNG output."""
@@ -104,3 +106,23 @@ class Picture(Image):
             for x in range(self.width)
             if self.pixel(x, y) != key
         }
+
+
+def helper_screenshot(helper, helper_name, shell):
+    """A screenshot from a bus helper of the desktop's (plasma_bus.py, gnome_bus.py): it is
+    asked "shot" and answers "W H" and a newline, then the RGB pixels, or "error TEXT"."""
+    try:
+        helper.stdin.write(b"shot\n")
+        helper.stdin.flush()
+    except OSError:
+        raise CheckFailed(f"{helper_name} has ended") from None
+    header = helper.stdout.readline().decode(errors="replace")
+    if header.startswith("error "):
+        raise CheckFailed(f"{shell} gave no screenshot: {header[6:].strip()}")
+    fields = header.split()
+    check(len(fields) == 2 and all(f.isdigit() for f in fields),
+          f"{helper_name} answered a screenshot with {header!r}")
+    width, height = map(int, fields)
+    data = helper.stdout.read(width * height * 3)
+    check(len(data) == width * height * 3, f"{helper_name} ended within a screenshot")
+    return Image(width, height, data)

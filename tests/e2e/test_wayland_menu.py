@@ -2,9 +2,11 @@
 screen; resting on the high scores' title opens their submenu beside it; a press outside
 closes it with the game as it was; Down, Right, Left and Escape work it from the keyboard;
 バージョン情報 opens the version dialog, a fixed-size dialog window of that title that its close
-box closes, and Return, also in mid-attempt; 終了 ends the program."""
+box closes, and Return, also in mid-attempt; the menu stands above the jumper standing after an
+attempt, whatever order the compositor gives the game's surfaces; 終了 ends the program."""
 
 import harness
+import play
 from harness import check, log, wait_for
 from wayland_display import SCREEN
 from wayland_screen import box, bubble_box
@@ -110,8 +112,10 @@ def open_version_dialog(game):
 def the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box(game):
     before, dialog = open_version_dialog(game)
     game.screenshot("wayland-version-dialog.png")
-    log(f"the dialog: {dialog['type']} {dialog['rect']}")
-    check(dialog["type"] == "floating_con", f"the dialog is {dialog['type']}, not a floating dialog")
+    log(f"the dialog: {dialog.get('type')} {dialog.get('rect')}")
+    # sway tiles its windows: a dialog floats there. A stacking compositor tells no type.
+    check(dialog.get("type", "floating_con") == "floating_con",
+          f"the dialog is {dialog.get('type')}, not a floating dialog")
     # Modal: a press on the bubble's text starts no attempt while the dialog is open.
     bubble = bubble_box(game, before)
     game.move((bubble[0] + bubble[2]) // 2, bubble[1] + 12)
@@ -124,7 +128,7 @@ def the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box(game):
                  if bubble[0] <= p[0] < bubble[2] and bubble[1] <= p[1] < bubble[3]]
         check(not moved, f"a press on the bubble behind the dialog changed it (screenshot {number})")
     # The close box: the compositor asks the window to close, as its title bar's box does.
-    game.display.sway_command(f'[title="{DIALOG_TITLE}"] kill')
+    game.display.close_window(DIALOG_TITLE)
     wait_for(lambda: not game.display.windows_titled(DIALOG_TITLE), 20,
              what="the dialog to close")
     check(game.running(), "the program ended when its dialog closed")
@@ -175,6 +179,55 @@ def the_dialog_opened_mid_attempt_closes_by_return(game):
     check(game.running(), "the program ended when its dialog closed")
 
 
+def menu_pixels(shot, menu):
+    left, top, right, bottom = menu
+    return [shot.pixel(x, y) for y in range(top, bottom) for x in range(left, right)]
+
+
+def the_menu_stands_above_the_standing_jumper(game):
+    # The bubble's place while no jumper shows above the boards to be taken for part of it.
+    place = bubble_box(game, game.wait_stable())
+    # The menu as it shows over the desktop alone, its corner at the pointer.
+    at, before, menu = open_menu(game)
+    alone = menu_pixels(game.screenshot(), menu)
+    game.key(None, "Escape")
+    wait_for(lambda: not menu_boxes(game, game.screenshot(), before), 20,
+             what="Escape to close the menu")
+    # Attempts until the jumper stands on the landing board.
+    bubble = play.Bubble(game)
+    for number in range(1, 7):
+        attempt = play.play_attempt(game, bubble, jumper_in_sight=False)
+        ends = play.check_end_on_screen(game, f"attempt {number}", attempt)
+        if ends.stands:
+            break
+    check(ends.stands, "the jumper fell in each of six attempts")
+    # The menu opened with its corner on the jumper's left half, as far as the bubble's text
+    # lets the pointer go: its lower rows lie over the jumper's head.
+    x = min(max(ends.x + play.WALK_WIDTH // 2 - 8, place[0] + 10), place[2] - 10)
+    game.move(x, place[1] + 12)
+    shown = game.wait_stable()
+    game.display.press(3)
+    game.display.release(3)
+    over = wait_for(lambda: menu_boxes(game, game.screenshot(), shown), 20,
+                    what="the menu to show over the standing jumper")[0]
+    shot = game.wait_stable()
+    game.screenshot("wayland-menu-over-jumper.png")
+    jumper_top = game.ground_y - play.JUMPER_HEIGHT
+    log(f"menu {over} over the jumper at x={ends.x}..{ends.x + play.WALK_WIDTH}, "
+        f"y={jumper_top}..{game.ground_y}")
+    check(over[0] < ends.x + play.WALK_WIDTH and ends.x < over[2] and jumper_top < over[3],
+          f"the menu {over} lies over no part of the jumper at x={ends.x}: the case shows nothing")
+    check(over[2] - over[0] == menu[2] - menu[0] and over[3] - over[1] == menu[3] - menu[1],
+          f"the menu over the jumper is {over}, the one before {menu}")
+    hidden = [(over[0] + i % (over[2] - over[0]), over[1] + i // (over[2] - over[0]))
+              for i, (a, b) in enumerate(zip(alone, menu_pixels(shot, over))) if a != b]
+    check(not hidden, f"{len(hidden)} of the menu's pixels show something else over the jumper, "
+          f"first at {hidden[:5]}")
+    game.key(None, "Escape")
+    wait_for(lambda: not menu_boxes(game, game.screenshot(), shown), 20,
+             what="Escape to close the menu")
+
+
 def the_last_item_ends_the_program(game):
     # The attempt of the case before may still be on, the gauge swinging: the screen need not
     # settle.
@@ -191,6 +244,7 @@ if __name__ == "__main__":
             the_menu_opens_at_the_pointer_on_the_screen,
             the_version_dialog_is_a_fixed_dialog_closed_by_its_close_box,
             the_menu_answers_its_keys,
+            the_menu_stands_above_the_standing_jumper,
             the_dialog_opened_mid_attempt_closes_by_return,
             the_last_item_ends_the_program,
         ]

@@ -33,14 +33,20 @@ focus_follows_mouse no
 """
 
 
-def output_lines(scales, prefix="HEADLESS"):
-    """The outputs HEADLESS-1, HEADLESS-2... of these scales, side by side from the left; the
-    outputs of a nested sway (WL-1, WL-2...) take the size of their windows."""
+def logical_size(scale, screen=SCREEN):
+    """An output's size in the desktop's logical coordinates: its mode divided by its scale,
+    rounded down as wlroots does."""
+    return int(screen[0] / scale), int(screen[1] / scale)
+
+
+def output_lines(scales, prefix="HEADLESS", screen=SCREEN):
+    """The outputs HEADLESS-1, HEADLESS-2... of these scales and mode, side by side from the
+    left; the outputs of a nested sway (WL-1, WL-2...) take the size of their windows."""
     lines, x = [], 0
     for number, scale in enumerate(scales, 1):
-        mode = f"mode {SCREEN[0]}x{SCREEN[1]} " if prefix == "HEADLESS" else ""
+        mode = f"mode {screen[0]}x{screen[1]} " if prefix == "HEADLESS" else ""
         lines.append(f"output {prefix}-{number} {mode}position {x} 0 scale {scale}\n")
-        x += SCREEN[0] // scale
+        x += logical_size(scale, screen)[0]
     return "".join(lines)
 
 
@@ -92,9 +98,19 @@ class WaylandDisplay:
     # waybar's panel reserves its zone as a layer surface: the area the compositor gives the
     # game's layer surfaces moves with it at once.
     layer_area_follows_panel = True
+    screen = SCREEN  # each output's mode
+
+    @property
+    def panel_column(self):
+        """Where the panel is looked for: near the screen's right edge, away from the game,
+        within the panel also where an output's logical width is a pixel short of its mode."""
+        return self.screen[0] - 2
 
     def __init__(self, workdir, processes, probe, panel_at_top=False, panel_layer="top", scale=1,
-                 xwayland=False, outputs=None, focus=None, nested=False):
+                 xwayland=False, outputs=None, focus=None, nested=False, mode=SCREEN):
+        # Each output's mode: 1024 x 768 unless the tests need a size that an output's scale
+        # divides (grim's picture of an output is its logical size times its scale).
+        self.screen = tuple(mode)
         self._prepare(workdir, processes)
         self.panel_layer = panel_layer
         # The outputs' scales, side by side (one of `scale` unless given). Nested, the sway the
@@ -110,13 +126,10 @@ class WaylandDisplay:
             if xwayland else "xwayland disable"
         )
         (self.config / "sway").write_text(SWAY_CONFIG.format(xwayland=xwayland_lines)
-                                          + output_lines(self.scales, prefix))
+                                          + output_lines(self.scales, prefix, self.screen))
         (self.config / "waybar.css").write_text(WAYBAR_STYLE)
         self.outer = None
-        sway_env = dict(
-            self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1",
-            WLR_HEADLESS_OUTPUTS=str(len(self.scales)),
-        )
+        sway_env = self.compositor_env
         if nested:
             (self.config / "outer-sway").write_text(OUTER_SWAY_CONFIG.format(
                 width=SCREEN[0] * len(self.scales), height=SCREEN[1]))
@@ -134,6 +147,11 @@ class WaylandDisplay:
         if focus is not None:
             # The output the compositor gives a new window, the pointer's window first.
             self.sway_command(f"focus output {focus}")
+        self._start_clients(probe, panel_at_top)
+        self.x_env = self._x_display() if xwayland else None
+
+    def _start_clients(self, probe, panel_at_top):
+        """The panel, the probe and the keyboard; then each output's screen as they left it."""
         self.move_panel("top" if panel_at_top else "bottom")
         self.probe = self.start_probe(probe)
         # A keyboard that stays, as a real one does: each use of wtype brings a keyboard of its
@@ -145,7 +163,6 @@ class WaylandDisplay:
             self.baselines[name] = self.settled_screenshot()
         self.ground_ys = {name: self._panel_edge(shot) for name, shot in self.baselines.items()}
         self.use_output(self.names[0])
-        self.x_env = self._x_display() if xwayland else None
 
     def _prepare(self, workdir, processes):
         """The user, runtime folder, home and environment the desktop runs with."""
@@ -164,6 +181,12 @@ class WaylandDisplay:
             "XDG_RUNTIME_DIR": str(self.runtime),
             "LANG": os.environ.get("LANG", "C.UTF-8"),
         }
+
+    @property
+    def compositor_env(self):
+        """A wlroots compositor's environment: headless outputs drawn in software, no devices."""
+        return dict(self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
+                    WLR_LIBINPUT_NO_DEVICES="1", WLR_HEADLESS_OUTPUTS=str(len(self.scales)))
 
     def _set_outputs(self, scales, names):
         """The outputs of these scales and names, side by side from the left. Screenshots and
@@ -186,16 +209,25 @@ class WaylandDisplay:
     def output_left(self, name):
         """The output's left edge in the desktop's logical coordinates."""
         number = self.names.index(name)
-        return sum(SCREEN[0] // s for s in self.scales[:number])
+        return sum(logical_size(s, self.screen)[0] for s in self.scales[:number])
+
+    @property
+    def pointer_units(self):
+        """The pointer probe's units to one logical pixel: the largest whole-number scale, in
+        which a place on any output's pixels is a whole number; or where a scale is a fraction
+        below 2, 4, in which the middle of each of the output's pixels is less than half a
+        pixel from a unit."""
+        if any(s != int(s) for s in self.scales):
+            return 4
+        return max(self.scales)
 
     @property
     def pointer_extent(self):
-        """The desktop's logical size times the largest scale: the pointer probe's units, in
-        which a place on any output is a whole number."""
-        most = max(self.scales)
-        width = sum(SCREEN[0] // s for s in self.scales)
-        height = max(SCREEN[1] // s for s in self.scales)
-        return width * most, height * most
+        """The desktop's logical size in the pointer probe's units."""
+        units = self.pointer_units
+        width = sum(logical_size(s, self.screen)[0] for s in self.scales)
+        height = max(logical_size(s, self.screen)[1] for s in self.scales)
+        return width * units, height * units
 
     # -- processes
 
@@ -284,14 +316,17 @@ class WaylandDisplay:
             self.processes.stop(self.waybar)
         config = self.config / f"waybar-{position}.json"
         config.write_text(waybar_config(position, self.panel_layer))
+        # waybar 0.12 (Debian 13) ends at once without a session bus; it is given one of its own.
+        bus = ["dbus-run-session", "--"] if shutil.which("dbus-run-session") else []
         self.waybar = self.start(
-            ["waybar", "-c", str(config), "-s", str(self.config / "waybar.css")], self.env, "waybar.log"
+            [*bus, "waybar", "-c", str(config), "-s", str(self.config / "waybar.css")], self.env,
+            "waybar.log",
         )
-        row = SCREEN[1] - 1 if position == "bottom" else 0
+        row = self.screen[1] - 1 if position == "bottom" else 0
         shown = self.output
         for name in self.names:
             self.use_output(name)
-            wait_for(lambda: self.screenshot().pixel(SCREEN[0] - 1, row) == PANEL_COLOUR, 30,
+            wait_for(lambda: self.screenshot().pixel(self.panel_column, row) == PANEL_COLOUR, 30,
                      what=f"waybar's panel at the {position} of {name}")
         self.use_output(shown)
 
@@ -330,9 +365,12 @@ class WaylandDisplay:
 
     def move(self, x, y):
         """To the pixel (x, y) of the output in use."""
-        most, scale = max(self.scales), self.scale
-        left = self.output_left(self.output) * most
-        self._command(f"move {left + x * most // scale} {y * most // scale}")
+        units, scale = self.pointer_units, self.scale
+        left = self.output_left(self.output) * units
+        # On the pixel's middle where a logical unit is a fraction of one.
+        half = 0 if scale == int(scale) else 0.5
+        self._command(f"move {left + int((x + half) * units / scale)} "
+                      f"{int((y + half) * units / scale)}")
 
     def press(self, button=1):
         self._command(f"down {button}")
@@ -392,6 +430,10 @@ class WaylandDisplay:
         walk(self.sway_tree())
         return found
 
+    def close_window(self, title):
+        """Asks the window of this title to close, as its title bar's close box does."""
+        self.sway_command(f'[title="{title}"] kill')
+
     def sway_command(self, command):
         subprocess.run(
             self.as_user(["swaymsg", "-s", str(self._ipc_socket()), command]),
@@ -424,13 +466,12 @@ class WaylandDisplay:
 
         return wait_for(same, timeout, what="the screen to settle")
 
-    @staticmethod
-    def _panel_edge(shot):
+    def _panel_edge(self, shot):
         """The panel's top edge: the first row of the panel's colour from the bottom up."""
-        x, y = SCREEN[0] - 1, SCREEN[1] - 1
+        x, y = self.panel_column, self.screen[1] - 1
         while y > 0 and shot.pixel(x, y - 1) == PANEL_COLOUR:
             y -= 1
-        return y if shot.pixel(x, SCREEN[1] - 1) == PANEL_COLOUR else SCREEN[1]
+        return y if shot.pixel(x, self.screen[1] - 1) == PANEL_COLOUR else self.screen[1]
 
     def stop(self):
         shutil.rmtree(self.runtime, ignore_errors=True)

@@ -7,14 +7,19 @@ and event there when WAYLAND_DEBUG names the client (WaylandGame(protocol_log=Tr
         surface.output, surface.namespace    # the output a layer surface was bound to
         surface.entered                      # the outputs the compositor said it stands on
         surface.attaches                     # [(buffer scale, buffer width, height)], in turn
+    surface.shown                        # [(buffer scale, width, height, viewport's size)] as
+                                         #   committed, the size None without a viewport
 """
 
 import re
 from dataclasses import dataclass, field
 
-LINE = re.compile(r"^\[\s*[\d.]+\]\s+(->\s+)?(\w+)@(\d+)\.(\w+)\((.*)\)\s*$")
-NEW_ID = re.compile(r"new id (\w+)@(\d+)")
-OBJECT = re.compile(r"(\w+)@(\d+)")
+# libwayland 1.23 (Debian 13) names the queue of each line and writes an object as name#id,
+# where 1.21 (Debian 12) writes name@id.
+LINE = re.compile(r"^\[\s*[\d.]+\]\s+(?:\{[^}]*\}\s+)?(->\s+)?"
+                  r"(\w+)[@#](\d+)\.(\w+)\((.*)\)\s*$")
+NEW_ID = re.compile(r"new id (\w+)[@#](\d+)")
+OBJECT = re.compile(r"(\w+)[@#](\d+)")
 
 
 @dataclass
@@ -27,6 +32,9 @@ class Surface:
     scale: int = 1
     entered: set = field(default_factory=set)
     attaches: list = field(default_factory=list)
+    destination: tuple = None  # the viewport's size, as last set
+    shown: list = field(default_factory=list)
+    attached: bool = False  # since the last commit
 
 
 class ProtocolLog:
@@ -36,6 +44,7 @@ class ProtocolLog:
         live = {}  # wl_surface id -> Surface, as ids are used again
         buffers = {}  # wl_buffer id -> (width, height)
         xdg_surfaces = {}  # xdg_surface id -> Surface
+        viewports = {}  # wp_viewport id -> Surface
         for line in text.splitlines():
             found = LINE.match(line)
             if found is None:
@@ -71,12 +80,24 @@ class ProtocolLog:
                 surface = xdg_surfaces.get(number)
                 if surface is not None:
                     surface.role = message[len("get_"):]
+            elif request and message == "get_viewport" and new and objects:
+                surface = live.get(objects[0][1])
+                if surface is not None:
+                    viewports[int(new.group(2))] = surface
+            elif request and interface == "wp_viewport" and message == "set_destination":
+                surface = viewports.get(number)
+                if surface is not None:
+                    surface.destination = (int(values[0]), int(values[1]))
             elif request and interface == "wl_surface" and number in live:
                 surface = live[number]
                 if message == "set_buffer_scale":
                     surface.scale = int(values[0])
                 elif message == "attach" and objects and objects[0][1] in buffers:
                     surface.attaches.append((surface.scale, *buffers[objects[0][1]]))
+                    surface.attached = True
+                elif message == "commit" and surface.attached:
+                    surface.shown.append((*surface.attaches[-1], surface.destination))
+                    surface.attached = False
                 elif message == "destroy":
                     del live[number]
             elif not request and interface == "wl_surface" and number in live:

@@ -70,6 +70,11 @@ void onGlobal(void*, wl_registry* registry, std::uint32_t name, const char* inte
   } else if (is(zxdg_decoration_manager_v1_interface) && state.decorations == nullptr) {
     state.decorations = bind<zxdg_decoration_manager_v1>(
         registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+  } else if (is(wp_fractional_scale_manager_v1_interface) && state.fractionalScales == nullptr) {
+    state.fractionalScales = bind<wp_fractional_scale_manager_v1>(
+        registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
+  } else if (is(wp_viewporter_interface) && state.viewporter == nullptr) {
+    state.viewporter = bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
   } else if (is(wl_output_interface)) {
     Output output;
     output.name = name;

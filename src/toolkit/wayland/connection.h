@@ -12,6 +12,8 @@
 #define namespace layer_namespace
 #include "wlr-layer-shell-client.h"
 #undef namespace
+#include "fractional-scale-client.h"
+#include "viewporter-client.h"
 #include "xdg-decoration-client.h"
 #include "xdg-shell-client.h"
 
@@ -36,6 +38,9 @@ struct Globals {
   zwlr_layer_shell_v1* layerShell = nullptr;
   xdg_wm_base* wmBase = nullptr;
   zxdg_decoration_manager_v1* decorations = nullptr;  // where the compositor draws title bars
+  // Both, where the compositor scales outputs by fractions: see fractional_grid.h.
+  wp_fractional_scale_manager_v1* fractionalScales = nullptr;
+  wp_viewporter* viewporter = nullptr;
   std::vector<Output> outputs;
 };
 

@@ -18,10 +18,17 @@ class WaylandDesktop final : public os::Desktop {
   std::unique_ptr<backend::NativeWindow> createWindow(Form& form) override {
     return std::make_unique<FormWindow>(form);
   }
-  float dotsPerInch() override { return 96.0f; }
-  RECT screenRect() override { return wayland::screenRect(); }
+  // At a fractional scale, as the X11 program: the output's dpi divided by the scale it is
+  // drawn at.
+  float dotsPerInch() override {
+    const OutputGrid* grid = outputGrid();
+    return grid == nullptr
+               ? 96.0f
+               : static_cast<float>(grid->dpi) / static_cast<float>(grid->scaling.scale);
+  }
+  RECT screenRect() override { return gameScreenRect(); }
   // Read afresh as each attempt begins: a panel moved in between is found then.
-  RECT workArea() override { return wayland::readWorkArea(); }
+  RECT workArea() override { return readGameWorkArea(); }
   int captionHeight() override { return kCaptionHeight; }
   os::GlyphFont& font(const Font& named) override { return os::loadFont(named, 1); }
   void doEvents() override { wayland::doEvents(); }

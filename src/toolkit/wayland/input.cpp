@@ -18,6 +18,7 @@ namespace {
 struct Pointer {
   wl_surface* surface = nullptr;
   int x = 0, y = 0;
+  double surfaceX = 0, surfaceY = 0;
   std::uint32_t inputSerial = 0;
 } pointer;
 wl_surface* keyboardFocus = nullptr;
@@ -37,6 +38,8 @@ void noteMove() {
   event.surface = pointer.surface;
   event.x = pointer.x;
   event.y = pointer.y;
+  event.surfaceX = pointer.surfaceX;
+  event.surfaceY = pointer.surfaceY;
   events.push_back(event);
 }
 
@@ -44,6 +47,8 @@ void onEnter(void*, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t 
   pointer.surface = surface;
   pointer.x = wl_fixed_to_int(x);
   pointer.y = wl_fixed_to_int(y);
+  pointer.surfaceX = wl_fixed_to_double(x);
+  pointer.surfaceY = wl_fixed_to_double(y);
   noteMove();
 }
 void onLeave(void*, wl_pointer*, std::uint32_t, wl_surface*) {
@@ -52,6 +57,8 @@ void onLeave(void*, wl_pointer*, std::uint32_t, wl_surface*) {
 void onMotion(void*, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
   pointer.x = wl_fixed_to_int(x);
   pointer.y = wl_fixed_to_int(y);
+  pointer.surfaceX = wl_fixed_to_double(x);
+  pointer.surfaceY = wl_fixed_to_double(y);
   noteMove();
 }
 void onButton(void*, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint32_t button,
@@ -85,6 +92,8 @@ void onButton(void*, wl_pointer*, std::uint32_t serial, std::uint32_t, std::uint
   event.surface = pointer.surface;
   event.x = pointer.x;
   event.y = pointer.y;
+  event.surfaceX = pointer.surfaceX;
+  event.surfaceY = pointer.surfaceY;
   event.button = which;
   queue().push_back(event);
 }
@@ -214,6 +223,12 @@ int pointerX() {
 }
 int pointerY() {
   return pointer.y;
+}
+double pointerSurfaceX() {
+  return pointer.surfaceX;
+}
+double pointerSurfaceY() {
+  return pointer.surfaceY;
 }
 
 }  // namespace tk::wayland

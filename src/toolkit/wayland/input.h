@@ -16,8 +16,9 @@ namespace tk::wayland {
 struct InputEvent {
   enum class Kind { Press, Release, Motion, Key, Close };
   Kind kind = Kind::Press;
-  wl_surface* surface = nullptr;  // the surface under the pointer, or the keyboard's
-  int x = 0, y = 0;               // surface pixels
+  wl_surface* surface = nullptr;      // the surface under the pointer, or the keyboard's
+  int x = 0, y = 0;                   // surface pixels
+  double surfaceX = 0, surfaceY = 0;  // the same, as the compositor said them (logical)
   MouseButton button = MouseButton::Left;
   std::uint32_t key = 0;  // the keysym of a key pressed
 };
@@ -32,6 +33,8 @@ std::uint32_t lastInputSerial();
 wl_surface* pointerSurface();
 int pointerX();
 int pointerY();
+double pointerSurfaceX();
+double pointerSurfaceY();
 
 // The keys the program answers, as the keyboard's keymap names them (XKB keysyms).
 inline constexpr std::uint32_t kKeyEscape = XKB_KEY_Escape, kKeyEnter = XKB_KEY_Return,

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 
 #include "toolkit/screen_change.h"
 #include "toolkit/wayland/buffers.h"
 #include "toolkit/wayland/connection.h"
+#include "toolkit/wayland/fractional_grid.h"
 #include "toolkit/wayland/window.h"
 
 namespace tk::wayland {
@@ -21,7 +24,12 @@ struct Watcher {
   bool configured = false;
   bool closed = false;  // by the compositor: its output went
   BufferSet buffers;
+  wp_fractional_scale_v1* fractional = nullptr;  // where the compositor scales by fractions
+  int scale120 = 0;                              // as it last told it
 } watcher;
+
+// The game's grid on a fractional scale, fixed at the start as the X11 program's dpi is.
+std::optional<OutputGrid> grid;
 
 RECT usable{};  // as the popup last told it, within the watcher's area
 
@@ -81,13 +89,13 @@ void onProbeConfigure(void* data, xdg_surface*, std::uint32_t) {
   static_cast<PopupProbe*>(data)->answered = true;
 }
 
-RECT popupArea() {
+// Where the compositor puts a popup of the watcher of this size at its corner, or nothing.
+std::optional<RECT> placedPopup(int width, int height) {
   Globals& g = globals();
-  if (connectionLost() || watcher.width <= 0 || watcher.height <= 0)
-    return {0, 0, watcher.width, watcher.height};
+  if (connectionLost() || watcher.width <= 0 || watcher.height <= 0) return std::nullopt;
   PopupProbe probe;
   xdg_positioner* positioner = xdg_wm_base_create_positioner(g.wmBase);
-  xdg_positioner_set_size(positioner, watcher.width, watcher.height);
+  xdg_positioner_set_size(positioner, width, height);
   xdg_positioner_set_anchor_rect(positioner, 0, 0, watcher.width, watcher.height);
   xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
   xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
@@ -115,11 +123,31 @@ RECT popupArea() {
   xdg_surface_destroy(xdg);
   wl_surface_destroy(surface);
   wl_event_queue_destroy(answers);
-  const RECT whole{0, 0, watcher.width, watcher.height};
-  if (!probe.placed) return whole;
-  return {std::max(whole.left, probe.area.left), std::max(whole.top, probe.area.top),
-          std::min(whole.right, probe.area.right), std::min(whole.bottom, probe.area.bottom)};
+  if (!probe.placed) return std::nullopt;
+  return probe.area;
 }
+
+RECT popupArea() {
+  const RECT whole{0, 0, watcher.width, watcher.height};
+  const std::optional<RECT> placed = placedPopup(watcher.width, watcher.height);
+  if (!placed) return whole;
+  return {std::max(whole.left, placed->left), std::max(whole.top, placed->top),
+          std::min(whole.right, placed->right), std::min(whole.bottom, placed->bottom)};
+}
+
+// The layer area's logical top-left on the output: a popup far larger than the output is
+// shrunk to the box the compositor keeps popups in, which on sway is the whole output. Where
+// that box is the usable area (KWin), the area is taken to start at the output's corner.
+POINT areaOrigin() {
+  const std::optional<RECT> placed = placedPopup(watcher.width * 8, watcher.height * 8);
+  if (!placed || placed->left > 0 || placed->top > 0) return {0, 0};
+  return {-placed->left, -placed->top};
+}
+
+void onPreferredScale(void*, wp_fractional_scale_v1*, std::uint32_t scale120) {
+  watcher.scale120 = static_cast<int>(scale120);
+}
+const wp_fractional_scale_v1_listener kFractionalListener{onPreferredScale};
 
 void onEnter(void*, wl_surface*, wl_output* output) {
   if (watcher.output == nullptr) watcher.output = output;
@@ -134,6 +162,7 @@ const wl_surface_listener kSurfaceListener = [] {
 }();
 
 void unwatch() {
+  if (watcher.fractional != nullptr) wp_fractional_scale_v1_destroy(watcher.fractional);
   if (watcher.layer != nullptr) zwlr_layer_surface_v1_destroy(watcher.layer);
   if (watcher.surface != nullptr) wl_surface_destroy(watcher.surface);
   watcher = Watcher{};
@@ -159,27 +188,89 @@ bool watchOn(wl_output* output) {
   zwlr_layer_surface_v1_set_size(watcher.layer, 0, 0);
   zwlr_layer_surface_v1_set_exclusive_zone(watcher.layer, 0);
   zwlr_layer_surface_v1_add_listener(watcher.layer, &kListener, nullptr);
+  if (g.fractionalScales != nullptr && g.viewporter != nullptr) {
+    watcher.fractional =
+        wp_fractional_scale_manager_v1_get_fractional_scale(g.fractionalScales, watcher.surface);
+    wp_fractional_scale_v1_add_listener(watcher.fractional, &kFractionalListener, nullptr);
+  }
   wl_surface_commit(watcher.surface);
-  // The configure, then the mapped surface's entry on its output.
-  for (int i = 0; i < 4 && (!watcher.configured || watcher.output == nullptr); ++i)
+  // The configure, then the mapped surface's entry on its output and the scale it is shown at.
+  const auto told = [] {
+    return watcher.configured && watcher.output != nullptr &&
+           (watcher.fractional == nullptr || watcher.scale120 > 0);
+  };
+  for (int i = 0; i < 6 && !told(); ++i)
     if (wl_display_roundtrip(g.display) < 0) return false;
   if (watcher.configured) readWorkArea();
   return watcher.configured;
 }
 
-}  // namespace
+// The game's grid where its output's scale is a fraction: decided once, at the start.
+void chooseGrid() {
+  if (grid) {
+    // Another output, or the same again: the dpi stays, the area may have moved.
+    grid->areaOrigin = areaOrigin();
+    grid->scaling = standin::scalingFor(grid->dpi, grid->outputPixels(workArea()));
+    return;
+  }
+  const int n = watcher.scale120;
+  if (n <= 0 || n % 120 == 0) return;
+  OutputGrid chosen;
+  chosen.scale120 = n;
+  chosen.dpi = static_cast<int>(std::lround(96.0 * n / 120.0));
+  grid = chosen;
+  grid->areaOrigin = areaOrigin();
+  grid->scaling = standin::scalingFor(grid->dpi, grid->outputPixels(workArea()));
+}
 
-bool watchWorkArea() {
+bool watched() {
   if (!watchOn(nullptr)) return false;
   if (watcher.output != nullptr || globals().outputs.empty()) return true;
   // The compositor did not say where it put the surface: the game plays on the first output.
   return watchOn(globals().outputs.front().output);
 }
 
+}  // namespace
+
+bool watchWorkArea() {
+  if (!watched()) return false;
+  chooseGrid();
+  return true;
+}
+
 bool followGameOutput() {
   if (connectionLost() || (!watcher.closed && gameOutput() != nullptr)) return false;
   watchWorkArea();
   return true;
+}
+
+RECT OutputGrid::outputPixels(const RECT& r) const {
+  return {outputPixel(areaOrigin.x + r.left, scale120), outputPixel(areaOrigin.y + r.top, scale120),
+          outputPixel(areaOrigin.x + r.right, scale120),
+          outputPixel(areaOrigin.y + r.bottom, scale120)};
+}
+
+const OutputGrid* outputGrid() {
+  return grid ? &*grid : nullptr;
+}
+
+RECT gameScreenRect() {
+  const Output* o = outputOf(watcher.output);
+  if (!grid || o == nullptr || o->width <= 0) return screenRect();
+  return grid->scaling.fromScreen({0, 0, o->width, o->height});
+}
+
+RECT gameLayerArea() {
+  return grid ? grid->scaling.fromScreen(grid->outputPixels(layerArea())) : layerArea();
+}
+
+RECT gameWorkArea() {
+  return grid ? grid->scaling.fromScreen(grid->outputPixels(workArea())) : workArea();
+}
+
+RECT readGameWorkArea() {
+  readWorkArea();
+  return gameWorkArea();
 }
 
 wl_output* gameOutput() {
@@ -213,10 +304,14 @@ RECT readWorkArea() {
   static Clock::time_point lastRead;
   static bool read = false;
   const Clock::time_point now = Clock::now();
-  if (!read || now - lastRead >= std::chrono::seconds(1) || usable.right <= usable.left) {
+  const bool newArea = usable.right <= usable.left;
+  if (!read || now - lastRead >= std::chrono::seconds(1) || newArea) {
     usable = popupArea();
     lastRead = now;
     read = true;
+    // A panel that moved may have moved the area's corner on the output.
+    if (grid && newArea) grid->areaOrigin = areaOrigin();
+    if (grid) grid->scaling = standin::scalingFor(grid->dpi, grid->outputPixels(workArea()));
   }
   return workArea();
 }

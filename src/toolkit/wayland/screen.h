@@ -13,6 +13,7 @@
 
 #include <wayland-client.h>
 
+#include "toolkit/standins/screen_scaling.h"
 #include "winapi.h"
 
 namespace tk::wayland {
@@ -34,5 +35,28 @@ bool followGameOutput();
 // its whole-number scale.
 wl_output* gameOutput();
 int gameScale();
+
+// Where the game's output is scaled by a fraction f = n / 120 and the compositor offers
+// viewports, the game draws in the output's own pixels, as the X11 program does at f x 96 dots
+// per inch: at that dpi with the whole-number scale S = floor(f) (standins/screen_scaling.h),
+// every surface covering its run of the output's pixels exactly (fractional_grid.h), so that
+// no compositor resamples a pixel of the game's. Its coordinates are then the output's pixels
+// (divided by S), not the layer area's logical ones.
+struct OutputGrid {
+  int scale120 = 0;
+  int dpi = 96;
+  standin::ScreenScaling scaling;  // the game's pixels on the output's
+  POINT areaOrigin{};              // the layer area's logical top-left on the output
+  // The output's pixels of a logical rectangle of the layer area.
+  RECT outputPixels(const RECT& inArea) const;
+};
+// Null at a whole-number scale.
+const OutputGrid* outputGrid();
+// The screen and the usable area in the game's coordinates, whichever way it draws; the last
+// asked of the compositor afresh as readWorkArea is.
+RECT gameScreenRect();
+RECT gameLayerArea();
+RECT gameWorkArea();
+RECT readGameWorkArea();
 
 }  // namespace tk::wayland

@@ -1,6 +1,7 @@
 #include "toolkit/wayland/window.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolkit/forms.h"
 #include "toolkit/forms_internal.h"
@@ -63,6 +64,7 @@ void FormWindow::createSurface() {
   Globals& g = globals();
   surface_ = wl_compositor_create_surface(g.compositor);
   scale_ = std::make_unique<SurfaceScale>(surface_, onScaleChanged, this);
+  if (outputGrid() != nullptr) viewport_ = wp_viewporter_get_viewport(g.viewporter, surface_);
   configured_ = false;
   committedWidth_ = committedHeight_ = -1;
   committedInput_.clear();
@@ -91,9 +93,11 @@ void FormWindow::destroySurface() {
   dialog_.reset();  // before its surface
   scale_.reset();
   if (!connectionLost()) {
+    if (viewport_ != nullptr) wp_viewport_destroy(viewport_);
     if (layer_ != nullptr) zwlr_layer_surface_v1_destroy(layer_);
     wl_surface_destroy(surface_);
   }
+  viewport_ = nullptr;
   layer_ = nullptr;
   surface_ = nullptr;
   configured_ = false;
@@ -200,7 +204,7 @@ void FormWindow::commit() {
   const HRGN__* region = standin::anyRegion(handle_.region);
   // The rows above the ground line; the surface keeps one transparent row when none is.
   int rows = height_;
-  if (!framed()) rows = os::rowsAboveGround(static_cast<int>(workArea().bottom), y_, height_);
+  if (!framed()) rows = os::rowsAboveGround(static_cast<int>(gameWorkArea().bottom), y_, height_);
   const int surfaceHeight = std::max(rows, 1), surfaceWidth = std::max(width_, 1);
   const os::ShownShape shape =
       framed() ? os::ShownShape{}
@@ -208,6 +212,10 @@ void FormWindow::commit() {
                                 height_, 1, rows);
   // Composed afresh before each commit, so the mask of the last one has left nothing behind.
   os::maskToShape(composed_, width_, shape, {0, 0, width_, height_});
+  if (const OutputGrid* grid = outputGrid(); grid != nullptr && viewport_ != nullptr) {
+    commitOnGrid(*grid, rows, shape);
+    return;
+  }
   const auto pixelAt = [&](int x, int y) -> std::uint32_t {
     return y < rows && x < width_ ? composed_[static_cast<std::size_t>(y) * width_ + x] : 0;
   };
@@ -223,13 +231,77 @@ void FormWindow::commit() {
   }
   committedWidth_ = surfaceWidth;
   committedHeight_ = surfaceHeight;
-  setInputRegion(shape.whole ? std::vector<RECT>{{0, 0, width_, rows}} : shape.rects);
+  setInputRegion(shape.whole ? std::vector<RECT>{{0, 0, width_, rows}} : shape.rects,
+                 {0, 0, width_, height_});
   wl_surface_commit(surface_);
 }
 
-void FormWindow::setInputRegion(std::vector<RECT> input) {
+void FormWindow::commitOnGrid(const OutputGrid& grid, int rows, const os::ShownShape& shape) {
+  const int s = grid.scaling.scale, n = grid.scale120;
+  const int surfaceHeight = std::max(rows, 1), surfaceWidth = std::max(width_, 1);
+  GridSpan across, down;
+  if (framed()) {
+    // The compositor places a dialog: only its size is the program's.
+    across = spanOver(0, surfaceWidth * s, n);
+    down = spanOver(0, surfaceHeight * s, n);
+  } else {
+    const int top = rows > 0 ? y_ : static_cast<int>(gameWorkArea().bottom) - 1;
+    across = spanOver(grid.scaling.toScreenX(x_), surfaceWidth * s, n);
+    down = spanOver(grid.scaling.toScreenY(top), surfaceHeight * s, n);
+  }
+  const auto pixelAt = [&](int bx, int by) -> std::uint32_t {
+    const int ox = bx - across.pad, oy = by - down.pad;
+    if (ox < 0 || oy < 0) return 0;
+    const int x = ox / s, y = oy / s;
+    return y < rows && x < width_ ? composed_[static_cast<std::size_t>(y) * width_ + x] : 0;
+  };
+  if (!buffers_.attach(surface_, 1, across.pixels, down.pixels, pixelAt)) return;
+  wp_viewport_set_destination(viewport_, across.length, down.length);
+  if (layer_ != nullptr) {
+    if (across.length != committedWidth_ || down.length != committedHeight_)
+      zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(across.length),
+                                     static_cast<std::uint32_t>(down.length));
+    const RECT area = layerArea();
+    zwlr_layer_surface_v1_set_margin(layer_, 0, 0,
+                                     grid.areaOrigin.y + area.bottom - (down.logical + down.length),
+                                     across.logical - grid.areaOrigin.x - area.left);
+  }
+  committedWidth_ = across.length;
+  committedHeight_ = down.length;
+  across_ = across;
+  down_ = down;
+  // The input region in the surface's logical units: each rectangle from the logical place of
+  // its first output pixel to that of the pixel after its last.
+  const auto logicalOf = [n](const GridSpan& span, int pixel) {
+    const double shown = outputPixel(span.logical, n) + span.pad + pixel;
+    return shown * 120.0 / n - span.logical;
+  };
+  std::vector<RECT> input;
+  for (const RECT& r : shape.whole ? std::vector<RECT>{{0, 0, width_, rows}} : shape.rects) {
+    const RECT inWindow = standin::intersection(r, {0, 0, width_, rows});
+    if (inWindow.right <= inWindow.left || inWindow.bottom <= inWindow.top) continue;
+    input.push_back({static_cast<LONG>(std::lround(logicalOf(across, inWindow.left * s))),
+                     static_cast<LONG>(std::lround(logicalOf(down, inWindow.top * s))),
+                     static_cast<LONG>(std::lround(logicalOf(across, inWindow.right * s))),
+                     static_cast<LONG>(std::lround(logicalOf(down, inWindow.bottom * s)))});
+  }
+  setInputRegion(std::move(input), {0, 0, across.length, down.length});
+  wl_surface_commit(surface_);
+}
+
+POINT FormWindow::pixelOf(const InputEvent& event) const {
+  const OutputGrid* grid = outputGrid();
+  if (grid == nullptr || viewport_ == nullptr) return {event.x, event.y};
+  const int s = grid->scaling.scale;
+  const int x = pixelWithin(across_.logical, event.surfaceX, grid->scale120) - across_.pad;
+  const int y = pixelWithin(down_.logical, event.surfaceY, grid->scale120) - down_.pad;
+  // Rounded down, also left of the window's first pixel.
+  return {x >= 0 ? x / s : (x - s + 1) / s, y >= 0 ? y / s : (y - s + 1) / s};
+}
+
+void FormWindow::setInputRegion(std::vector<RECT> input, const RECT& bounds) {
   // Within the surface, as a region may reach past the window's edges.
-  for (RECT& r : input) r = standin::intersection(r, {0, 0, width_, height_});
+  for (RECT& r : input) r = standin::intersection(r, bounds);
   std::erase_if(input, [](const RECT& r) { return r.right <= r.left || r.bottom <= r.top; });
   const auto same = [](const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -246,13 +318,14 @@ void FormWindow::setInputRegion(std::vector<RECT> input) {
 }
 
 void FormWindow::handle(const InputEvent& event) {
+  const POINT at = pixelOf(event);
   switch (event.kind) {
     case InputEvent::Kind::Press: {
-      if (acceptsInput(form_)) os::pressOnForm(form_, pressed_, event.button, event.x, event.y);
+      if (acceptsInput(form_)) os::pressOnForm(form_, pressed_, event.button, at.x, at.y);
       return;
     }
     case InputEvent::Kind::Release:
-      os::releaseOnForm(form_, pressed_, event.button, event.x, event.y);
+      os::releaseOnForm(form_, pressed_, event.button, at.x, at.y);
       return;
     case InputEvent::Kind::Key:
       if (acceptsInput(form_) && (event.key == kKeyEnter || event.key == kKeyPadEnter))

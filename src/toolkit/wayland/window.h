@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "toolkit/backend.h"
+#include "toolkit/linux/form_pixels.h"
 #include "toolkit/linux/window_handles.h"
 #include "toolkit/wayland/buffers.h"
 #include "toolkit/wayland/connection.h"
 #include "toolkit/wayland/dialog_toplevel.h"
+#include "toolkit/wayland/fractional_grid.h"
 #include "toolkit/wayland/input.h"
+#include "toolkit/wayland/screen.h"
 #include "toolkit/wayland/surface_scale.h"
 
 namespace tk::wayland {
@@ -62,8 +65,13 @@ class FormWindow final : public backend::NativeWindow {
   void markDirty();
   void compose();
   void commit();
-  // The surface's input region: the rectangles shown, committed only when they change.
-  void setInputRegion(std::vector<RECT> input);
+  // At a fractional scale: the surface covers its run of the output's pixels exactly.
+  void commitOnGrid(const OutputGrid& grid, int rows, const os::ShownShape& shape);
+  // The surface's input region: the rectangles shown (within `bounds`, in the surface's own
+  // coordinates), committed only when they change.
+  void setInputRegion(std::vector<RECT> input, const RECT& bounds);
+  // The window's pixel under the pointer of an event on its surface.
+  POINT pixelOf(const InputEvent& event) const;
 
   Form& form_;
   HWND__ handle_;
@@ -71,6 +79,8 @@ class FormWindow final : public backend::NativeWindow {
   zwlr_layer_surface_v1* layer_ = nullptr;
   std::unique_ptr<DialogToplevel> dialog_;  // for a framed form
   std::unique_ptr<SurfaceScale> scale_;     // the scale the surface is drawn at
+  wp_viewport* viewport_ = nullptr;         // its logical size, at a fractional scale
+  GridSpan across_, down_;                  // where it covers the output, as last committed
   bool configured_ = false;  // the compositor has answered the surface's first commit
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;  // on the screen, in the game's coordinates
   bool visible_ = false;
