@@ -55,6 +55,37 @@ std::vector<Reservation> plainStrutReservations(const long (&v)[4], const RECT& 
   return out;
 }
 
+std::vector<Reservation> reachingShownPanel(std::vector<Reservation> reservations,
+                                            const RECT& shown) {
+  for (Reservation& r : reservations) {
+    // Only what shows across the strip and beyond its inner edge moves that edge.
+    RECT& strip = r.rect;
+    switch (r.edge) {
+      case Edge::Left:
+        if (shown.top < strip.bottom && strip.top < shown.bottom && shown.left < strip.right &&
+            shown.right > strip.right)
+          strip.right = shown.right;
+        break;
+      case Edge::Right:
+        if (shown.top < strip.bottom && strip.top < shown.bottom && shown.right > strip.left &&
+            shown.left < strip.left)
+          strip.left = shown.left;
+        break;
+      case Edge::Top:
+        if (shown.left < strip.right && strip.left < shown.right && shown.top < strip.bottom &&
+            shown.bottom > strip.bottom)
+          strip.bottom = shown.bottom;
+        break;
+      case Edge::Bottom:
+        if (shown.left < strip.right && strip.left < shown.right && shown.bottom > strip.top &&
+            shown.top < strip.top)
+          strip.top = shown.top;
+        break;
+    }
+  }
+  return reservations;
+}
+
 RECT primaryMonitor(const std::vector<Monitor>& monitors, const RECT& screen) {
   for (const Monitor& m : monitors)
     if (m.primary && !isEmpty(m.rect)) return m.rect;
