@@ -18,22 +18,6 @@ from wayland_display import PROBE_COLOUR, SCREEN, WaylandDisplay
 
 SOCKET = "pktn-kwin"
 
-# One panel at the bottom with no widget on it: no clock or task button to change the screen
-# while a test looks, and the desktop containment plasmashell adds for the screen by itself.
-PANEL = """\
-[Containments][1]
-activityId=
-formfactor=2
-immutability=1
-lastScreen=0
-location=4
-plugin=org.kde.panel
-wallpaperplugin=org.kde.image
-
-[Containments][1][General]
-AppletOrder=
-"""
-
 # KWin's fake input and ScreenShot2 are for clients it trusts; these let the tests' own in.
 KWIN_ENV = {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"}
 
@@ -102,7 +86,7 @@ class KwinDisplay(WaylandDisplay):
         home = Path(self.base_env["HOME"])
         for name in ("config", "share", "cache"):
             (home / name).mkdir()
-        (home / "config" / "plasma-org.kde.plasma.desktop-appletsrc").write_text(PANEL)
+        (home / "config" / "plasma-org.kde.plasma.desktop-appletsrc").write_text(desktops.PLASMA_PANEL)
         for file_name, text in desktops.PLASMA_SETTINGS.items():
             (home / "config" / file_name).write_text(text)
         kwin = self.config / "kwin_wayland"
