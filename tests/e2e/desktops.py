@@ -69,8 +69,22 @@ plugin=org.kde.panel
 wallpaperplugin=org.kde.image
 
 [Containments][1][General]
-AppletOrder=
+AppletOrder={applets}
+{applet_groups}"""
+# Plasma 6 writes "Add Widgets..." on an empty panel; a spacer shows nothing.
+PLASMA_SPACER = """
+[Containments][1][Applets][2]
+immutability=1
+plugin=org.kde.plasma.panelspacer
 """
+
+
+def plasma_panel():
+    """The panel's settings (plasma-org.kde.plasma.desktop-appletsrc) for the Plasma installed."""
+    if plasma_major() >= 6:
+        return PLASMA_PANEL.format(applets="2", applet_groups=PLASMA_SPACER)
+    return PLASMA_PANEL.format(applets="", applet_groups="")
+
 
 SESSION = """\
 dbus-update-activation-environment --all
@@ -155,7 +169,7 @@ def start(name, display_env, workdir, processes):
             (config / file_name).write_text(text)
         if plasma_major() >= 6:
             # Plasma 6's clock on the panel changes the screen every minute.
-            (config / "plasma-org.kde.plasma.desktop-appletsrc").write_text(PLASMA_PANEL)
+            (config / "plasma-org.kde.plasma.desktop-appletsrc").write_text(plasma_panel())
         script = SESSION.format(window_manager="kwin_x11", panel="plasmashell")
     return processes.start(["dbus-run-session", "sh", "-c", script], env=env, log_path=log_path)
 

@@ -6,6 +6,7 @@ without one runs. As root everything runs as the tests' unprivileged user; the s
 no other user in, so plasma_bus.py asks it for the harness, as that user."""
 
 import os
+import re
 import shutil
 import subprocess
 import time
@@ -22,13 +23,21 @@ SOCKET = "pktn-kwin"
 KWIN_ENV = {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"}
 
 SESSION = """\
-"$PKTN_KWIN" --virtual --xwayland --socket {socket} --width {width} --height {height} &
+"$PKTN_KWIN" {backend} --socket {socket} --width {width} --height {height} &
 for i in $(seq 600); do [ -S "$XDG_RUNTIME_DIR/{socket}" ] && break; sleep 0.1; done
 export WAYLAND_DISPLAY={socket} QT_QPA_PLATFORM=wayland
 # The services the bus starts for plasmashell (its activity manager) find KWin so.
 dbus-update-activation-environment --all
 echo "$DBUS_SESSION_BUS_ADDRESS" > "$XDG_RUNTIME_DIR/bus"
 exec plasmashell
+"""
+
+
+# KWin 6 without a render node composites with QPainter and offers no ScreenShot2: it runs as a
+# window of a headless sway that fills its one output, and grim takes the screen from sway.
+OUTER_SWAY_CONFIG = """xwayland disable
+default_border none
+output HEADLESS-1 mode {width}x{height} position 0 0 scale 1
 """
 
 
@@ -61,6 +70,7 @@ class KwinDisplay(WaylandDisplay):
 
     def _start_desktop(self, probe):
         started = time.monotonic()
+        self.outer = self._start_outer_sway() if desktops.plasma_major() >= 6 else None
         self.session = self._start_session()
         self.env = dict(self.base_env, WAYLAND_DISPLAY=SOCKET)
         self.bus = self._start_bus_helper()
@@ -86,7 +96,7 @@ class KwinDisplay(WaylandDisplay):
         home = Path(self.base_env["HOME"])
         for name in ("config", "share", "cache"):
             (home / name).mkdir()
-        (home / "config" / "plasma-org.kde.plasma.desktop-appletsrc").write_text(desktops.PLASMA_PANEL)
+        (home / "config" / "plasma-org.kde.plasma.desktop-appletsrc").write_text(desktops.plasma_panel())
         for file_name, text in desktops.PLASMA_SETTINGS.items():
             (home / "config" / file_name).write_text(text)
         kwin = self.config / "kwin_wayland"
@@ -99,7 +109,12 @@ class KwinDisplay(WaylandDisplay):
         for path in (home, *home.iterdir(), *(home / "config").iterdir()):
             self.own(path)
         env = dict(self.base_env, PKTN_KWIN=str(kwin), **KWIN_ENV)
-        script = SESSION.format(socket=SOCKET, width=SCREEN[0], height=SCREEN[1])
+        if self.outer is None:
+            backend = "--virtual --xwayland"
+        else:
+            backend = f"--wayland-display {self.outer}"
+            env.update(WAYLAND_DISPLAY=self.outer)
+        script = SESSION.format(backend=backend, socket=SOCKET, width=SCREEN[0], height=SCREEN[1])
         session = self.start(["dbus-run-session", "sh", "-c", script], env, "plasma.log")
 
         def bus_address():
@@ -115,6 +130,16 @@ class KwinDisplay(WaylandDisplay):
 
         self.bus_address = wait_for(bus_address, 60, what="KWin's socket and the session bus")
         return session
+
+    def _start_outer_sway(self):
+        """The headless sway KWin runs in; returns its socket's name."""
+        config = self.config / "outer-sway"
+        config.write_text(OUTER_SWAY_CONFIG.format(width=SCREEN[0], height=SCREEN[1]))
+        self.own(config)
+        env = dict(self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
+                   WLR_LIBINPUT_NO_DEVICES="1", WLR_HEADLESS_OUTPUTS="1")
+        self.sway = self.start(["sway", "-c", str(config)], env, "outer-sway.log")
+        return wait_for(self._socket, 30, what="the outer sway's Wayland socket")
 
     def _start_bus_helper(self):
         helper = Path(__file__).with_name("plasma_bus.py")
@@ -180,6 +205,8 @@ class KwinDisplay(WaylandDisplay):
         raise CheckFailed("the Plasma desktop of the tests has no keyboard of the probe's")
 
     def screenshot(self):
+        if self.outer is not None:
+            return self._outer_screenshot()
         self.bus.stdin.write(b"shot\n")
         self.bus.stdin.flush()
         header = self.bus.stdout.readline().decode(errors="replace")
@@ -192,6 +219,18 @@ class KwinDisplay(WaylandDisplay):
         data = self.bus.stdout.read(width * height * 3)
         check(len(data) == width * height * 3, "plasma_bus.py ended within a screenshot")
         return Image(width, height, data)
+
+    def _outer_screenshot(self):
+        """The outer sway's one output, which KWin's window fills, through grim."""
+        out = self.runtime / "shot.ppm"
+        subprocess.run(self.as_user(["grim", "-t", "ppm", str(out)]),
+                       env=dict(self.base_env, WAYLAND_DISPLAY=self.outer), check=True, timeout=60,
+                       stdin=subprocess.DEVNULL, capture_output=True)
+        blob = out.read_bytes()
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", blob)
+        check(header is not None, "grim gave no 8-bit PPM")
+        width, height = int(header.group(1)), int(header.group(2))
+        return Image(width, height, blob[header.end() : header.end() + width * height * 3])
 
     def stop_desktop(self):
         """What the session bus started and left running (Plasma's services)."""
