@@ -66,6 +66,7 @@ void FormWindow::createSurface() {
   configured_ = false;
   committedWidth_ = committedHeight_ = -1;
   committedInput_.clear();
+  committedTop_.reset();
   if (framed()) {
     dialog_ = std::make_unique<DialogToplevel>(surface_, form_.design().caption, width_, height_,
                                                onDialogConfigured, this);
@@ -200,7 +201,14 @@ void FormWindow::commit() {
   const HRGN__* region = standin::anyRegion(handle_.region);
   // The rows above the ground line; the surface keeps one transparent row when none is.
   int rows = height_;
-  if (!framed()) rows = os::rowsAboveGround(static_cast<int>(workArea().bottom), y_, height_);
+  const int ground = static_cast<int>(workArea().bottom);
+  if (!framed()) {
+    rows = os::rowsAboveGround(ground, y_, height_);
+    // A compositor may show a commit's picture for a frame at the surface's last place before
+    // it moves the surface (KWin does, now and then): a window that rises shows no more rows
+    // than would end on the line from there.
+    if (committedTop_) rows = std::min(rows, std::max(ground - *committedTop_, 0));
+  }
   const int surfaceHeight = std::max(rows, 1), surfaceWidth = std::max(width_, 1);
   const os::ShownShape shape =
       framed() ? os::ShownShape{}
@@ -217,12 +225,13 @@ void FormWindow::commit() {
       zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(surfaceWidth),
                                      static_cast<std::uint32_t>(surfaceHeight));
     const RECT area = layerArea();
-    const int top = rows > 0 ? y_ : static_cast<int>(workArea().bottom) - 1;
+    const int top = rows > 0 ? y_ : ground - 1;
     zwlr_layer_surface_v1_set_margin(layer_, 0, 0, area.bottom - (top + surfaceHeight),
                                      x_ - area.left);
   }
   committedWidth_ = surfaceWidth;
   committedHeight_ = surfaceHeight;
+  committedTop_ = rows > 0 ? y_ : ground - 1;
   setInputRegion(shape.whole ? std::vector<RECT>{{0, 0, width_, rows}} : shape.rects);
   wl_surface_commit(surface_);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "toolkit/backend.h"
@@ -79,6 +80,8 @@ class FormWindow final : public backend::NativeWindow {
   BufferSet buffers_;
   int committedWidth_ = -1, committedHeight_ = -1;  // the surface's size as last committed
   std::vector<RECT> committedInput_;                // its input region as last committed
+  std::optional<int> committedTop_;                 // the surface's top on the screen, as last
+                                                    // committed
   CommandButton* pressed_ = nullptr;                // the button under a press not yet released
 };
 
