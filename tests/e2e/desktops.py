@@ -262,25 +262,32 @@ def shown_top(display, window):
 
 
 def maximise_another_window(display, processes):
-    """Another program's window (xmessage's), maximised as a player maximises one; returns once
-    Plasma's panel has come down onto the screen's bottom edge."""
+    """Another program's window (xmessage's), maximised as a player maximises one; returns it
+    once Plasma's panel has come down onto the screen's bottom edge."""
     processes.start(["xmessage", "-title", "another program", "another program"],
                     env=display.env, log_path=Path(display.workdir) / "xmessage.log")
     window = wait_for(
         lambda: next((w for w in display.tree() if "xmessage" in w.wm_class.lower()), None),
         what="another program's window to be mapped",
     )
+    set_maximised(display, window, True)
+    return window
+
+
+def set_maximised(display, window, maximised):
+    """Asks the window manager to maximise the window or to restore it, as its title bar's
+    button does; returns once Plasma's panel stands on the screen's edge, or floats again."""
     X, _, xlib_display = xlib()
     from Xlib.protocol import event
 
     connection = xlib_display.Display(display.name)
     try:
         atom = connection.intern_atom
-        add = 1
         message = event.ClientMessage(
             window=connection.create_resource_object("window", int(window.id, 16)),
             client_type=atom("_NET_WM_STATE"),
-            data=(32, [add, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0]),
+            data=(32, [1 if maximised else 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                       atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0]),
         )
         mask = X.SubstructureRedirectMask | X.SubstructureNotifyMask
         connection.screen().root.send_event(message, event_mask=mask)
@@ -288,12 +295,16 @@ def maximise_another_window(display, processes):
     finally:
         connection.close()
 
-    def panel_down():
+    def panel_there():
         panel = panel_window(display.desktop, display)
         x, y, w, h = display.root_property("_NET_WORKAREA")[:4]
-        return panel if panel is not None and shown_top(display, panel) == y + h else None
+        if panel is None:
+            return None
+        down = shown_top(display, panel) == y + h
+        return panel if down == maximised else None
 
-    wait_for(panel_down, 60, what="the panel to stand on the screen's edge under a maximised window")
+    where = "stand on the screen's edge" if maximised else "float again"
+    wait_for(panel_there, 60, what=f"the panel to {where}")
     display.settled_screenshot()
 
 
