@@ -58,28 +58,24 @@ std::vector<Reservation> plainStrutReservations(const long (&v)[4], const RECT& 
 std::vector<Reservation> reachingShownPanel(std::vector<Reservation> reservations,
                                             const RECT& shown) {
   for (Reservation& r : reservations) {
-    // Only what shows across the strip and beyond its inner edge moves that edge.
+    // Only what shows along the strip and reaches into it moves the strip's inner edge.
     RECT& strip = r.rect;
+    const bool acrossRows = r.edge == Edge::Top || r.edge == Edge::Bottom;
+    const bool along = acrossRows ? shown.left < strip.right && strip.left < shown.right
+                                  : shown.top < strip.bottom && strip.top < shown.bottom;
+    if (!along) continue;
     switch (r.edge) {
       case Edge::Left:
-        if (shown.top < strip.bottom && strip.top < shown.bottom && shown.left < strip.right &&
-            shown.right > strip.right)
-          strip.right = shown.right;
+        if (shown.left < strip.right) strip.right = std::max(strip.right, shown.right);
         break;
       case Edge::Right:
-        if (shown.top < strip.bottom && strip.top < shown.bottom && shown.right > strip.left &&
-            shown.left < strip.left)
-          strip.left = shown.left;
+        if (shown.right > strip.left) strip.left = std::min(strip.left, shown.left);
         break;
       case Edge::Top:
-        if (shown.left < strip.right && strip.left < shown.right && shown.top < strip.bottom &&
-            shown.bottom > strip.bottom)
-          strip.bottom = shown.bottom;
+        if (shown.top < strip.bottom) strip.bottom = std::max(strip.bottom, shown.bottom);
         break;
       case Edge::Bottom:
-        if (shown.left < strip.right && strip.left < shown.right && shown.bottom > strip.top &&
-            shown.top < strip.top)
-          strip.top = shown.top;
+        if (shown.bottom > strip.top) strip.top = std::min(strip.top, shown.top);
         break;
     }
   }
