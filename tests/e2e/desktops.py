@@ -314,7 +314,9 @@ def panel_window(name, display):
     if name not in classes:
         return None
     for window in display.tree():
-        if classes[name] in window.wm_class and window.bottom == display.size[1] and window.width == display.size[0]:
+        # Plasma's desktop window spans the whole screen too.
+        across = window.bottom == display.size[1] and window.width == display.size[0]
+        if classes[name] in window.wm_class and across and window.height < display.size[1] // 2:
             return window
     return None
 
