@@ -1,6 +1,8 @@
 """A private KDE Plasma Wayland desktop for one test: KWin headless (--virtual, with Xwayland)
 and plasmashell's bottom panel under a session bus of their own; screenshots through KWin's
 ScreenShot2 interface and input through KWin's fake input (the project's kwin_pointer_probe).
+KWin 6 runs instead as the one window of a headless sway, whose screen grim takes. The probe's
+window is maximised, so that Plasma 6's panel stands on the screen's edge rather than floating.
 The installed kwin_wayland carries a file capability a container cannot grant, so a copy of it
 without one runs. As root everything runs as the tests' unprivileged user; the session bus lets
 no other user in, so plasma_bus.py asks it for the harness, as that user."""
