@@ -67,6 +67,7 @@ void FormWindow::createSurface() {
   committedWidth_ = committedHeight_ = -1;
   committedInput_.clear();
   committedTop_.reset();
+  committedGround_.reset();
   if (framed()) {
     dialog_ = std::make_unique<DialogToplevel>(surface_, form_.design().caption, width_, height_,
                                                onDialogConfigured, this);
@@ -90,6 +91,8 @@ void FormWindow::destroySurface() {
   if (surface_ == nullptr) return;
   forgetSurface(surface_);
   dialog_.reset();  // before its surface
+  if (shownCallback_ != nullptr) wl_callback_destroy(shownCallback_);
+  shownCallback_ = nullptr;
   scale_.reset();
   if (!connectionLost()) {
     if (layer_ != nullptr) zwlr_layer_surface_v1_destroy(layer_);
@@ -129,6 +132,13 @@ void FormWindow::onDialogConfigured(void* data) {
   auto* self = static_cast<FormWindow*>(data);
   self->configured_ = true;
   self->markDirty();
+}
+
+void FormWindow::onShown(void* data, wl_callback* callback, std::uint32_t) {
+  auto* self = static_cast<FormWindow*>(data);
+  wl_callback_destroy(callback);
+  self->shownCallback_ = nullptr;
+  self->markDirty();  // the rows held back
 }
 
 void FormWindow::onScaleChanged(void* data) {
@@ -202,12 +212,18 @@ void FormWindow::commit() {
   // The rows above the ground line; the surface keeps one transparent row when none is.
   int rows = height_;
   const int ground = static_cast<int>(workArea().bottom);
+  bool held = false;  // rows above the line held back
   if (!framed()) {
     rows = os::rowsAboveGround(ground, y_, height_);
     // A compositor may show a commit's picture for a frame at the surface's last place before
-    // it moves the surface (KWin does, now and then): a window that rises shows no more rows
-    // than would end on the line from there.
-    if (committedTop_) rows = std::min(rows, std::max(ground - *committedTop_, 0));
+    // it moves the surface (KWin does, now and then): a window that rises over the same ground
+    // line shows no more rows than would end on the line from there, the rest once the
+    // compositor has shown this commit.
+    if (committedTop_ && committedGround_ == ground) {
+      const int fromLastPlace = std::max(ground - *committedTop_, 0);
+      held = fromLastPlace < rows;
+      rows = std::min(rows, fromLastPlace);
+    }
   }
   const int surfaceHeight = std::max(rows, 1), surfaceWidth = std::max(width_, 1);
   const os::ShownShape shape =
@@ -232,6 +248,12 @@ void FormWindow::commit() {
   committedWidth_ = surfaceWidth;
   committedHeight_ = surfaceHeight;
   committedTop_ = rows > 0 ? y_ : ground - 1;
+  committedGround_ = ground;
+  if (held && shownCallback_ == nullptr) {
+    static const wl_callback_listener shownListener{onShown};
+    shownCallback_ = wl_surface_frame(surface_);
+    wl_callback_add_listener(shownCallback_, &shownListener, this);
+  }
   setInputRegion(shape.whole ? std::vector<RECT>{{0, 0, width_, rows}} : shape.rects);
   wl_surface_commit(surface_);
 }
