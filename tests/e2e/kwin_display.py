@@ -8,7 +8,6 @@ without one runs. As root everything runs as the tests' unprivileged user; the s
 no other user in, so plasma_bus.py asks it for the harness, as that user."""
 
 import os
-import re
 import shutil
 import subprocess
 import time
@@ -35,14 +34,8 @@ exec plasmashell
 """
 
 
-# KWin 6 without a render node composites with QPainter and offers no ScreenShot2: it runs as a
-# window of a headless sway that fills its one output, and grim takes the screen from sway.
-OUTER_SWAY_CONFIG = """xwayland disable
-default_border none
-output HEADLESS-1 mode {width}x{height} position 0 0 scale 1
-"""
-
-
+# KWin 6 without a render node composites with QPainter and offers no ScreenShot2: it runs as the
+# one window of a headless sway, which it fills, and grim takes the screen from that sway.
 class KwinDisplay(WaylandDisplay):
     """KWin, plasmashell and the pointer probe, started in `workdir` by `processes`."""
 
@@ -72,7 +65,9 @@ class KwinDisplay(WaylandDisplay):
 
     def _start_desktop(self, probe):
         started = time.monotonic()
-        self.outer = self._start_outer_sway() if desktops.plasma_major() >= 6 else None
+        self.outer = None
+        if desktops.plasma_major() >= 6:
+            self._start_outer_sway(*SCREEN)
         self.session = self._start_session()
         self.env = dict(self.base_env, WAYLAND_DISPLAY=SOCKET)
         self.bus = self._start_bus_helper()
@@ -114,8 +109,8 @@ class KwinDisplay(WaylandDisplay):
         if self.outer is None:
             backend = "--virtual --xwayland"
         else:
-            backend = f"--wayland-display {self.outer}"
-            env.update(WAYLAND_DISPLAY=self.outer)
+            backend = f"--wayland-display {self.outer_socket}"
+            env.update(WAYLAND_DISPLAY=self.outer_socket)
         script = SESSION.format(backend=backend, socket=SOCKET, width=SCREEN[0], height=SCREEN[1])
         session = self.start(["dbus-run-session", "sh", "-c", script], env, "plasma.log")
 
@@ -132,16 +127,6 @@ class KwinDisplay(WaylandDisplay):
 
         self.bus_address = wait_for(bus_address, 60, what="KWin's socket and the session bus")
         return session
-
-    def _start_outer_sway(self):
-        """The headless sway KWin runs in; returns its socket's name."""
-        config = self.config / "outer-sway"
-        config.write_text(OUTER_SWAY_CONFIG.format(width=SCREEN[0], height=SCREEN[1]))
-        self.own(config)
-        env = dict(self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
-                   WLR_LIBINPUT_NO_DEVICES="1", WLR_HEADLESS_OUTPUTS="1")
-        self.sway = self.start(["sway", "-c", str(config)], env, "outer-sway.log")
-        return wait_for(self._socket, 30, what="the outer sway's Wayland socket")
 
     def _start_bus_helper(self):
         helper = Path(__file__).with_name("plasma_bus.py")
@@ -208,7 +193,8 @@ class KwinDisplay(WaylandDisplay):
 
     def screenshot(self):
         if self.outer is not None:
-            return self._outer_screenshot()
+            # The outer sway's one output, which KWin's window fills.
+            return self.grim(dict(self.base_env, WAYLAND_DISPLAY=self.outer_socket))
         self.bus.stdin.write(b"shot\n")
         self.bus.stdin.flush()
         header = self.bus.stdout.readline().decode(errors="replace")
@@ -221,18 +207,6 @@ class KwinDisplay(WaylandDisplay):
         data = self.bus.stdout.read(width * height * 3)
         check(len(data) == width * height * 3, "plasma_bus.py ended within a screenshot")
         return Image(width, height, data)
-
-    def _outer_screenshot(self):
-        """The outer sway's one output, which KWin's window fills, through grim."""
-        out = self.runtime / "shot.ppm"
-        subprocess.run(self.as_user(["grim", "-t", "ppm", str(out)]),
-                       env=dict(self.base_env, WAYLAND_DISPLAY=self.outer), check=True, timeout=60,
-                       stdin=subprocess.DEVNULL, capture_output=True)
-        blob = out.read_bytes()
-        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", blob)
-        check(header is not None, "grim gave no 8-bit PPM")
-        width, height = int(header.group(1)), int(header.group(2))
-        return Image(width, height, blob[header.end() : header.end() + width * height * 3])
 
     def stop_desktop(self):
         """What the session bus started and left running (Plasma's services)."""
