@@ -34,8 +34,6 @@ exec plasmashell
 """
 
 
-# KWin 6 without a render node composites with QPainter and offers no ScreenShot2: it runs as the
-# one window of a headless sway, which it fills, and grim takes the screen from that sway.
 class KwinDisplay(WaylandDisplay):
     """KWin, plasmashell and the pointer probe, started in `workdir` by `processes`."""
 
@@ -67,6 +65,9 @@ class KwinDisplay(WaylandDisplay):
         started = time.monotonic()
         self.outer = None
         if desktops.plasma_major() >= 6:
+            # KWin 6 without a render node composites with QPainter and offers no ScreenShot2:
+            # it runs as the one window of a headless sway, which it fills, and grim takes the
+            # screen from that sway.
             self._start_outer_sway(*SCREEN)
         self.session = self._start_session()
         self.env = dict(self.base_env, WAYLAND_DISPLAY=SOCKET)
