@@ -7,7 +7,9 @@ panel hidden until the pointer reaches the screen's bottom edge: it reserves no 
 slides out over whatever stands there."""
 
 import os
+import re
 import signal
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -55,6 +57,37 @@ PLASMA_SETTINGS = {
     "kwinrc": "[Compositing]\nEnabled=true\n",
 }
 
+# One panel at the bottom with no widget on it, as Plasma makes it (floating, on Plasma 6): no
+# clock or task button to change the screen while a test looks. plasmashell adds the desktop's
+# containment for the screen by itself.
+PLASMA_PANEL = """\
+[Containments][1]
+activityId=
+formfactor=2
+immutability=1
+lastScreen=0
+location=4
+plugin=org.kde.panel
+wallpaperplugin=org.kde.image
+
+[Containments][1][General]
+AppletOrder={applets}
+{applet_groups}"""
+# Plasma 6 writes "Add Widgets..." on an empty panel; a spacer shows nothing.
+PLASMA_SPACER = """
+[Containments][1][Applets][2]
+immutability=1
+plugin=org.kde.plasma.panelspacer
+"""
+
+
+def plasma_panel():
+    """The panel's settings (plasma-org.kde.plasma.desktop-appletsrc) for the Plasma installed."""
+    if plasma_major() >= 6:
+        return PLASMA_PANEL.format(applets="2", applet_groups=PLASMA_SPACER)
+    return PLASMA_PANEL.format(applets="", applet_groups="")
+
+
 SESSION = """\
 dbus-update-activation-environment --all
 {window_manager} &
@@ -65,6 +98,33 @@ for i in $(seq 100); do
 done
 exec {panel}
 """
+
+
+def xlib():
+    """python3-xlib's modules: a Debian package, which a Python of its own does not see."""
+    try:
+        from Xlib import X, Xatom, display
+    except ImportError:
+        sys.path.append("/usr/lib/python3/dist-packages")
+        from Xlib import X, Xatom, display
+    return X, Xatom, display
+
+
+def maximised_window_wanted():
+    """PKTN_E2E_MAXIMISED=1: another program's window is maximised before the game starts (a
+    floating panel then stands on the screen's edge)."""
+    return os.environ.get("PKTN_E2E_MAXIMISED") == "1"
+
+
+def plasma_major():
+    """The major version of the Plasma installed (KWin's), 0 without one."""
+    try:
+        version = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "kwin-common"], capture_output=True,
+                                 text=True, timeout=60, stdin=subprocess.DEVNULL).stdout
+    except OSError:
+        return 0
+    match = re.match(r"(?:\d+:)?(\d+)\.", version)
+    return int(match.group(1)) if match else 0
 
 
 def desktop_name():
@@ -112,6 +172,9 @@ def start(name, display_env, workdir, processes):
     else:
         for file_name, text in PLASMA_SETTINGS.items():
             (config / file_name).write_text(text)
+        if plasma_major() >= 6:
+            # Plasma 6's clock on the panel changes the screen every minute.
+            (config / "plasma-org.kde.plasma.desktop-appletsrc").write_text(plasma_panel())
         script = SESSION.format(window_manager="kwin_x11", panel="plasmashell")
     return processes.start(["dbus-run-session", "sh", "-c", script], env=env, log_path=log_path)
 
@@ -163,8 +226,91 @@ def wait_ready(name, display, timeout=None):
 
     started = time.monotonic()
     area = wait_for(ready, timeout or 60, what=f"{name} to reserve its panel's strip")
+    if name == "plasma":
+        # Plasma 6 reserves its strip before its panel and its wallpaper show, and a floating
+        # panel changes its reservation as it comes.
+        area = wait_for(lambda: plasma_shown(display), timeout or 60,
+                        what="Plasma's panel and wallpaper to show")
     log(f"{name} is up after {time.monotonic() - started:.1f} s, work area {area}")
     return area
+
+
+def plasma_shown(display):
+    """The work area once Plasma's panel and wallpaper show and neither they nor the work area
+    change for a second."""
+    panel = panel_window("plasma", display)
+    if panel is None:
+        return None
+    area = tuple(display.root_property("_NET_WORKAREA")[:4])
+    shot = display.screenshot()
+    middle, black = display.size[0] // 2, (0, 0, 0)
+    if black in (shot.pixel(middle, display.size[1] // 3), shot.pixel(middle, panel.y + panel.height // 2)):
+        return None
+    time.sleep(1)
+    still = tuple(display.root_property("_NET_WORKAREA")[:4]) == area
+    return area if still and display.screenshot().data == shot.data else None
+
+
+def shown_top(display, window):
+    """The top row of what shows of a window: its bounding shape's, the window's own if it has
+    none (a floating panel's window reaches below and above what it draws)."""
+    X, _, xlib_display = xlib()
+    from Xlib.ext import shape
+
+    connection = xlib_display.Display(display.name)
+    try:
+        rectangles = connection.create_resource_object("window", int(window.id, 16)).shape_get_rectangles(
+            shape.SK.Bounding).rectangles
+    finally:
+        connection.close()
+    return window.y + min((r.y for r in rectangles), default=0)
+
+
+def maximise_another_window(display, processes):
+    """Another program's window (xmessage's), maximised as a player maximises one; returns it
+    once Plasma's panel has come down onto the screen's bottom edge."""
+    processes.start(["xmessage", "-title", "another program", "another program"],
+                    env=display.env, log_path=Path(display.workdir) / "xmessage.log")
+    window = wait_for(
+        lambda: next((w for w in display.tree() if "xmessage" in w.wm_class.lower()), None),
+        what="another program's window to be mapped",
+    )
+    set_maximised(display, window, True)
+    return window
+
+
+def set_maximised(display, window, maximised):
+    """Asks the window manager to maximise the window or to restore it, as its title bar's
+    button does; returns once Plasma's panel stands on the screen's edge, or floats again."""
+    X, _, xlib_display = xlib()
+    from Xlib.protocol import event
+
+    connection = xlib_display.Display(display.name)
+    try:
+        atom = connection.intern_atom
+        message = event.ClientMessage(
+            window=connection.create_resource_object("window", int(window.id, 16)),
+            client_type=atom("_NET_WM_STATE"),
+            data=(32, [1 if maximised else 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                       atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0]),
+        )
+        mask = X.SubstructureRedirectMask | X.SubstructureNotifyMask
+        connection.screen().root.send_event(message, event_mask=mask)
+        connection.sync()
+    finally:
+        connection.close()
+
+    def panel_there():
+        panel = panel_window(display.desktop, display)
+        x, y, w, h = display.root_property("_NET_WORKAREA")[:4]
+        if panel is None:
+            return None
+        down = shown_top(display, panel) == y + h
+        return panel if down == maximised else None
+
+    where = "stand on the screen's edge" if maximised else "float again"
+    wait_for(panel_there, 60, what=f"the panel to {where}")
+    display.settled_screenshot()
 
 
 def panel_window(name, display):
@@ -173,7 +319,9 @@ def panel_window(name, display):
     if name not in classes:
         return None
     for window in display.tree():
-        if classes[name] in window.wm_class and window.bottom == display.size[1] and window.width == display.size[0]:
+        # Plasma's desktop window spans the whole screen too.
+        across = window.bottom == display.size[1] and window.width == display.size[0]
+        if classes[name] in window.wm_class and across and window.height < display.size[1] // 2:
             return window
     return None
 
@@ -181,14 +329,7 @@ def panel_window(name, display):
 def set_root_colour(display_name, size, colour):
     """The desktop's background in one colour, also where a compositor paints it: as the root
     window's picture (_XROOTPMAP_ID), kept by the server after this connection closes."""
-    try:
-        from Xlib import X, Xatom
-        from Xlib import display as xlib_display
-    except ImportError:
-        # python3-xlib is a Debian package: a Python of its own does not see it.
-        sys.path.append("/usr/lib/python3/dist-packages")
-        from Xlib import X, Xatom
-        from Xlib import display as xlib_display
+    X, Xatom, xlib_display = xlib()
     connection = xlib_display.Display(display_name)
     try:
         screen = connection.screen()

@@ -1,6 +1,8 @@
 """A private KDE Plasma Wayland desktop for one test: KWin headless (--virtual, with Xwayland)
 and plasmashell's bottom panel under a session bus of their own; screenshots through KWin's
 ScreenShot2 interface and input through KWin's fake input (the project's kwin_pointer_probe).
+KWin 6 runs instead as the one window of a headless sway, whose screen grim takes. The probe's
+window is maximised, so that Plasma 6's panel stands on the screen's edge rather than floating.
 The installed kwin_wayland carries a file capability a container cannot grant, so a copy of it
 without one runs. As root everything runs as the tests' unprivileged user; the session bus lets
 no other user in, so plasma_bus.py asks it for the harness, as that user."""
@@ -19,27 +21,11 @@ from wayland_display import PROBE_COLOUR, SCREEN, WaylandDisplay
 
 SOCKET = "pktn-kwin"
 
-# One panel at the bottom with no widget on it: no clock or task button to change the screen
-# while a test looks, and the desktop containment plasmashell adds for the screen by itself.
-PANEL = """\
-[Containments][1]
-activityId=
-formfactor=2
-immutability=1
-lastScreen=0
-location=4
-plugin=org.kde.panel
-wallpaperplugin=org.kde.image
-
-[Containments][1][General]
-AppletOrder=
-"""
-
 # KWin's fake input and ScreenShot2 are for clients it trusts; these let the tests' own in.
 KWIN_ENV = {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1", "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"}
 
 SESSION = """\
-"$PKTN_KWIN" --virtual --xwayland --socket {socket} --width {width} --height {height} &
+"$PKTN_KWIN" {backend} --socket {socket} --width {width} --height {height} &
 for i in $(seq 600); do [ -S "$XDG_RUNTIME_DIR/{socket}" ] && break; sleep 0.1; done
 export WAYLAND_DISPLAY={socket} QT_QPA_PLATFORM=wayland
 # The services the bus starts for plasmashell (its activity manager) find KWin so.
@@ -78,6 +64,12 @@ class KwinDisplay(WaylandDisplay):
 
     def _start_desktop(self, probe):
         started = time.monotonic()
+        self.outer = None
+        if desktops.plasma_major() >= 6:
+            # KWin 6 without a render node composites with QPainter and offers no ScreenShot2:
+            # it runs as the one window of a headless sway, which it fills, and grim takes the
+            # screen from that sway.
+            self._start_outer_sway(*SCREEN)
         self.session = self._start_session()
         self.env = dict(self.base_env, WAYLAND_DISPLAY=SOCKET)
         self.bus = self._start_bus_helper()
@@ -103,7 +95,7 @@ class KwinDisplay(WaylandDisplay):
         home = Path(self.base_env["HOME"])
         for name in ("config", "share", "cache"):
             (home / name).mkdir()
-        (home / "config" / "plasma-org.kde.plasma.desktop-appletsrc").write_text(PANEL)
+        (home / "config" / "plasma-org.kde.plasma.desktop-appletsrc").write_text(desktops.plasma_panel())
         for file_name, text in desktops.PLASMA_SETTINGS.items():
             (home / "config" / file_name).write_text(text)
         kwin = self.config / "kwin_wayland"
@@ -116,7 +108,12 @@ class KwinDisplay(WaylandDisplay):
         for path in (home, *home.iterdir(), *(home / "config").iterdir()):
             self.own(path)
         env = dict(self.base_env, PKTN_KWIN=str(kwin), **KWIN_ENV)
-        script = SESSION.format(socket=SOCKET, width=SCREEN[0], height=SCREEN[1])
+        if self.outer is None:
+            backend = "--virtual --xwayland"
+        else:
+            backend = f"--wayland-display {self.outer_socket}"
+            env.update(WAYLAND_DISPLAY=self.outer_socket)
+        script = SESSION.format(backend=backend, socket=SOCKET, width=SCREEN[0], height=SCREEN[1])
         session = self.start(["dbus-run-session", "sh", "-c", script], env, "plasma.log")
 
         def bus_address():
@@ -197,6 +194,9 @@ class KwinDisplay(WaylandDisplay):
         raise CheckFailed("the Plasma desktop of the tests has no keyboard of the probe's")
 
     def screenshot(self):
+        if self.outer is not None:
+            # The outer sway's one output, which KWin's window fills.
+            return self.grim(dict(self.base_env, WAYLAND_DISPLAY=self.outer_socket))
         return helper_screenshot(self.bus, "plasma_bus.py", "KWin")
 
     def stop_desktop(self):

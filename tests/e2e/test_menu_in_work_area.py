@@ -51,7 +51,9 @@ def both_levels_stay_inside(name, screen):
     def case():
         with harness.own_game(f"test_menu_in_work_area-{name}", **screen) as game:
             x, y, width, height = game.workarea
-            area = (x, y, x + width, y + height)
+            # Plasma 6's floating panel shows above the strip it reserves: the work area ends
+            # on its shown top, the ground line.
+            area = (x, y, x + width, min(y + height, game.ground_y))
             # The bubble's text at its place within the bubble, which grows with the dpi.
             grown = game.dpi // 96
             bubble = game.window("FrmMbox")

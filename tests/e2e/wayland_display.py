@@ -131,13 +131,7 @@ class WaylandDisplay:
         self.outer = None
         sway_env = self.compositor_env
         if nested:
-            (self.config / "outer-sway").write_text(OUTER_SWAY_CONFIG.format(
-                width=SCREEN[0] * len(self.scales), height=SCREEN[1]))
-            outer_env = dict(sway_env, WLR_HEADLESS_OUTPUTS="1")
-            self.outer = self.start(["sway", "-c", str(self.config / "outer-sway")], outer_env,
-                                    "outer-sway.log")
-            self.outer_socket = wait_for(lambda: self._socket(self.outer), 30,
-                                         what="the outer sway's Wayland socket")
+            self._start_outer_sway(SCREEN[0] * len(self.scales), SCREEN[1])
             sway_env = dict(sway_env, WLR_BACKENDS="wayland", WLR_WL_OUTPUTS=str(len(self.scales)),
                             WAYLAND_DISPLAY=self.outer_socket)
             del sway_env["WLR_HEADLESS_OUTPUTS"]
@@ -245,6 +239,18 @@ class WaylandDisplay:
         return self.processes.start(
             self.as_user(args), env=env, log_path=self.workdir / log_name, cwd=cwd, **kwargs
         )
+
+    def _start_outer_sway(self, width, height):
+        """The headless sway a nested compositor runs in, as its one window: self.outer, whose
+        socket is self.outer_socket."""
+        (self.config / "outer-sway").write_text(OUTER_SWAY_CONFIG.format(width=width, height=height))
+        self.own(self.config / "outer-sway")
+        env = dict(self.base_env, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
+                   WLR_LIBINPUT_NO_DEVICES="1", WLR_HEADLESS_OUTPUTS="1")
+        self.outer = self.start(["sway", "-c", str(self.config / "outer-sway")], env,
+                                "outer-sway.log")
+        self.outer_socket = wait_for(lambda: self._socket(self.outer), 30,
+                                     what="the outer sway's Wayland socket")
 
     def _socket(self, sway=None):
         """The Wayland socket of this desktop's sway (or of `sway`): the first one it made, the
@@ -443,9 +449,12 @@ class WaylandDisplay:
     # -- screen
 
     def screenshot(self):
+        return self.grim(self.env, "-o", self.output)
+
+    def grim(self, env, *args):
+        """A screenshot by grim on the compositor of `env`, with grim's arguments."""
         out = self.runtime / "shot.ppm"
-        subprocess.run(self.as_user(["grim", "-t", "ppm", "-o", self.output, str(out)]),
-                       env=self.env, check=True,
+        subprocess.run(self.as_user(["grim", "-t", "ppm", *args, str(out)]), env=env, check=True,
                        timeout=60, stdin=subprocess.DEVNULL, capture_output=True)
         blob = out.read_bytes()
         header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", blob)

@@ -167,6 +167,9 @@ class Display:
         # Plasma's desktop window covers the root window with a picture of its own.
         if self.desktop != "plasma":
             self._set_background()
+        elif desktops.maximised_window_wanted():
+            desktops.maximise_another_window(self, self.processes)
+            self.taskbar = desktops.panel_window(self.desktop, self)
 
     def stop_desktop(self):
         """What the desktop's session bus left running once its processes were stopped."""
@@ -344,6 +347,12 @@ class Display:
                 return self.primary.bottom
             return self.taskbar.y
         x, y, w, h = self.workarea
+        if self.desktop == "plasma":
+            # Plasma 6's floating panel shows above the strip it reserves; its window, found
+            # again (plasmashell makes a new one now and then), is shaped to what it draws.
+            panel = desktops.panel_window(self.desktop, self)
+            if panel is not None:
+                return min(y + h, desktops.shown_top(self, panel))
         return y + h
 
     def root_property(self, name):

@@ -71,6 +71,44 @@ TEST(DesktopLayout, PlainStrutsReserveThePanelsOwnRectangle) {
   EXPECT_TRUE(tk::x11::plainStrutReservations(values, RECT{}).empty());
 }
 
+struct ShownPanelCase {
+  const char* name;
+  Reservation reservation;
+  RECT shown;
+  RECT expected;
+};
+
+TEST(DesktopLayout, AReservationReachesAsFarAsItsPanelShows) {
+  // A floating panel of 34 pixels, 8 above the bottom of a 1024x768 screen, reserving 34: its
+  // window (0,718)-(1024,768) is shaped to the rows from 726 down.
+  const Reservation bottom{Edge::Bottom, {0, 734, 1024, 768}};
+  const ShownPanelCase cases[] = {
+      {"a floating panel at the bottom", bottom, {0, 726, 1024, 768}, {0, 726, 1024, 768}},
+      {"the panel no longer floating", bottom, {0, 734, 1024, 768}, {0, 734, 1024, 768}},
+      {"a panel shown within its strip", bottom, {0, 740, 1024, 768}, {0, 734, 1024, 768}},
+      {"a shape beside the strip", bottom, {1024, 600, 2048, 768}, {0, 734, 1024, 768}},
+      {"a shape wholly above the strip", bottom, {0, 600, 1024, 700}, {0, 734, 1024, 768}},
+      {"a floating panel at the top",
+       {Edge::Top, {0, 0, 1024, 34}},
+       {0, 0, 1024, 42},
+       {0, 0, 1024, 42}},
+      {"a floating panel at the left",
+       {Edge::Left, {0, 0, 40, 768}},
+       {0, 0, 48, 768},
+       {0, 0, 48, 768}},
+      {"a floating panel at the right",
+       {Edge::Right, {984, 0, 1024, 768}},
+       {976, 0, 1024, 768},
+       {976, 0, 1024, 768}},
+  };
+  for (const ShownPanelCase& c : cases) {
+    const std::vector<Reservation> got = tk::x11::reachingShownPanel({c.reservation}, c.shown);
+    ASSERT_EQ(got.size(), 1u) << c.name;
+    EXPECT_EQ(got[0].edge, c.reservation.edge) << c.name;
+    EXPECT_EQ(rectText(got[0].rect), rectText(c.expected)) << c.name;
+  }
+}
+
 struct StandingCase {
   const char* name;
   RECT monitor;

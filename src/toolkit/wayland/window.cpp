@@ -68,6 +68,8 @@ void FormWindow::createSurface() {
   configured_ = false;
   committedWidth_ = committedHeight_ = -1;
   committedInput_.clear();
+  committedTop_.reset();
+  committedGround_.reset();
   if (framed()) {
     dialog_ = std::make_unique<DialogToplevel>(surface_, form_.design().caption, width_, height_,
                                                onDialogConfigured, this);
@@ -91,6 +93,8 @@ void FormWindow::destroySurface() {
   if (surface_ == nullptr) return;
   forgetSurface(surface_);
   dialog_.reset();  // before its surface
+  if (shownCallback_ != nullptr) wl_callback_destroy(shownCallback_);
+  shownCallback_ = nullptr;
   scale_.reset();
   if (!connectionLost()) {
     if (viewport_ != nullptr) wp_viewport_destroy(viewport_);
@@ -132,6 +136,13 @@ void FormWindow::onDialogConfigured(void* data) {
   auto* self = static_cast<FormWindow*>(data);
   self->configured_ = true;
   self->markDirty();
+}
+
+void FormWindow::onShown(void* data, wl_callback* callback, std::uint32_t) {
+  auto* self = static_cast<FormWindow*>(data);
+  wl_callback_destroy(callback);
+  self->shownCallback_ = nullptr;
+  self->markDirty();  // the rows held back
 }
 
 void FormWindow::onScaleChanged(void* data) {
@@ -204,7 +215,20 @@ void FormWindow::commit() {
   const HRGN__* region = standin::anyRegion(handle_.region);
   // The rows above the ground line; the surface keeps one transparent row when none is.
   int rows = height_;
-  if (!framed()) rows = os::rowsAboveGround(static_cast<int>(gameWorkArea().bottom), y_, height_);
+  const int ground = static_cast<int>(gameWorkArea().bottom);
+  bool held = false;  // rows above the line held back
+  if (!framed()) {
+    rows = os::rowsAboveGround(ground, y_, height_);
+    // A compositor may show a commit's picture for a frame at the surface's last place before
+    // it moves the surface (KWin does, now and then): a window that rises over the same ground
+    // line shows no more rows than would end on the line from there, the rest once the
+    // compositor has shown this commit.
+    if (committedTop_ && committedGround_ == ground) {
+      const int fromLastPlace = std::max(ground - *committedTop_, 0);
+      held = fromLastPlace < rows;
+      rows = std::min(rows, fromLastPlace);
+    }
+  }
   const int surfaceHeight = std::max(rows, 1), surfaceWidth = std::max(width_, 1);
   const os::ShownShape shape =
       framed() ? os::ShownShape{}
@@ -212,7 +236,19 @@ void FormWindow::commit() {
                                 height_, 1, rows);
   // Composed afresh before each commit, so the mask of the last one has left nothing behind.
   os::maskToShape(composed_, width_, shape, {0, 0, width_, height_});
+  // Where this commit puts the window, and a word from the compositor once it has shown it
+  // when rows were held back.
+  const auto noteCommit = [&] {
+    committedTop_ = rows > 0 ? y_ : ground - 1;
+    committedGround_ = ground;
+    if (held && shownCallback_ == nullptr) {
+      static const wl_callback_listener shownListener{onShown};
+      shownCallback_ = wl_surface_frame(surface_);
+      wl_callback_add_listener(shownCallback_, &shownListener, this);
+    }
+  };
   if (const OutputGrid* grid = outputGrid(); grid != nullptr && viewport_ != nullptr) {
+    noteCommit();
     commitOnGrid(*grid, rows, shape);
     return;
   }
@@ -225,12 +261,13 @@ void FormWindow::commit() {
       zwlr_layer_surface_v1_set_size(layer_, static_cast<std::uint32_t>(surfaceWidth),
                                      static_cast<std::uint32_t>(surfaceHeight));
     const RECT area = layerArea();
-    const int top = rows > 0 ? y_ : static_cast<int>(workArea().bottom) - 1;
+    const int top = rows > 0 ? y_ : ground - 1;
     zwlr_layer_surface_v1_set_margin(layer_, 0, 0, area.bottom - (top + surfaceHeight),
                                      x_ - area.left);
   }
   committedWidth_ = surfaceWidth;
   committedHeight_ = surfaceHeight;
+  noteCommit();
   setInputRegion(shape.whole ? std::vector<RECT>{{0, 0, width_, rows}} : shape.rects,
                  {0, 0, width_, height_});
   wl_surface_commit(surface_);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "toolkit/backend.h"
@@ -60,6 +61,7 @@ class FormWindow final : public backend::NativeWindow {
   static void onLayerClosed(void* data, zwlr_layer_surface_v1* layer);
   static void onDialogConfigured(void* data);
   static void onScaleChanged(void* data);
+  static void onShown(void* data, wl_callback* callback, std::uint32_t time);
   void createSurface();
   void destroySurface();
   void markDirty();
@@ -89,7 +91,10 @@ class FormWindow final : public backend::NativeWindow {
   BufferSet buffers_;
   int committedWidth_ = -1, committedHeight_ = -1;  // the surface's size as last committed
   std::vector<RECT> committedInput_;                // its input region as last committed
-  CommandButton* pressed_ = nullptr;                // the button under a press not yet released
+  std::optional<int> committedTop_;       // the surface's top on the screen, as last committed
+  std::optional<int> committedGround_;    // the ground line it was cut at then
+  wl_callback* shownCallback_ = nullptr;  // asked when rows above the line were held back
+  CommandButton* pressed_ = nullptr;      // the button under a press not yet released
 };
 
 // The form window of a surface of the program's, or null.

@@ -55,6 +55,33 @@ std::vector<Reservation> plainStrutReservations(const long (&v)[4], const RECT& 
   return out;
 }
 
+std::vector<Reservation> reachingShownPanel(std::vector<Reservation> reservations,
+                                            const RECT& shown) {
+  for (Reservation& r : reservations) {
+    // Only what shows along the strip and reaches into it moves the strip's inner edge.
+    RECT& strip = r.rect;
+    const bool acrossRows = r.edge == Edge::Top || r.edge == Edge::Bottom;
+    const bool along = acrossRows ? shown.left < strip.right && strip.left < shown.right
+                                  : shown.top < strip.bottom && strip.top < shown.bottom;
+    if (!along) continue;
+    switch (r.edge) {
+      case Edge::Left:
+        if (shown.left < strip.right) strip.right = std::max(strip.right, shown.right);
+        break;
+      case Edge::Right:
+        if (shown.right > strip.left) strip.left = std::min(strip.left, shown.left);
+        break;
+      case Edge::Top:
+        if (shown.top < strip.bottom) strip.bottom = std::max(strip.bottom, shown.bottom);
+        break;
+      case Edge::Bottom:
+        if (shown.bottom > strip.top) strip.top = std::min(strip.top, shown.top);
+        break;
+    }
+  }
+  return reservations;
+}
+
 RECT primaryMonitor(const std::vector<Monitor>& monitors, const RECT& screen) {
   for (const Monitor& m : monitors)
     if (m.primary && !isEmpty(m.rect)) return m.rect;

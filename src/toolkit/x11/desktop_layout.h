@@ -31,6 +31,12 @@ std::vector<Reservation> partialStrutReservations(const long (&values)[12], cons
 // panel on one monitor, counted from that monitor's edge.
 std::vector<Reservation> plainStrutReservations(const long (&values)[4], const RECT& panel);
 
+// A panel's reservations reaching as far as what shows of it (`shown`, its shape on the screen):
+// a floating panel stands off the screen's edge with a gap below it and reserves less than what
+// it draws, so that its visible edge lies inside the area the strip leaves.
+std::vector<Reservation> reachingShownPanel(std::vector<Reservation> reservations,
+                                            const RECT& shown);
+
 // The primary monitor; the first without one; the whole screen without monitors.
 RECT primaryMonitor(const std::vector<Monitor>& monitors, const RECT& screen);
 

@@ -3,6 +3,7 @@
 // a hop cost no round trip to the server.
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "toolkit/screen_change.h"
 #include "toolkit/x11/screen.h"
@@ -27,6 +28,7 @@ std::optional<Desktop>& known() {
 }
 
 int randrEvents = -1;  // the extension's first event code; -1 without it
+int shapeEvents = -1;  // the shape extension's
 
 // Up to `count` 32-bit values of a property of the type, from `offset` on.
 std::vector<long> values32(::Window window, Atom property, Atom type, long offset, long count) {
@@ -68,6 +70,23 @@ void watchDesktop() {
     XRRSelectInput(c.display, c.root, RRScreenChangeNotifyMask);
   else
     randrEvents = -1;
+  if (!XShapeQueryExtension(c.display, &shapeEvents, &errors)) shapeEvents = -1;
+}
+
+// What shows of a panel's window whose shape cuts it (a floating panel's gap is no part of it),
+// from now on told of each change of that shape; nothing for a window of no shape of its own.
+std::optional<RECT> shownPart(::Window window, const RECT& box) {
+  if (shapeEvents < 0) return std::nullopt;
+  XShapeSelectInput(display(), window, ShapeNotifyMask);
+  int bounding = 0, clip = 0;  // Xlib's Bool
+  int x = 0, y = 0, cx = 0, cy = 0;
+  unsigned width = 0, height = 0, cw = 0, ch = 0;
+  if (!XShapeQueryExtents(display(), window, &bounding, &x, &y, &width, &height, &clip, &cx, &cy,
+                          &cw, &ch) ||
+      !bounding)
+    return std::nullopt;
+  return RECT{box.left + x, box.top + y, box.left + x + static_cast<LONG>(width),
+              box.top + y + static_cast<LONG>(height)};
 }
 
 std::vector<Monitor> monitors() {
@@ -108,6 +127,7 @@ std::vector<Reservation> strutOf(::Window window, const RECT& box, const RECT& s
 
 struct Strut {
   ::Window holder = 0;
+  RECT box{};  // the holder's, on the screen
   std::vector<Reservation> reservations;
 };
 
@@ -118,7 +138,7 @@ Strut strutWithin(::Window window, int originX, int originY, int depth, const RE
   if (!XGetWindowAttributes(display(), window, &a) || a.map_state != IsViewable) return {};
   const RECT box{originX + a.x, originY + a.y, originX + a.x + a.width + 2 * a.border_width,
                  originY + a.y + a.height + 2 * a.border_width};
-  Strut found{window, strutOf(window, box, screen)};
+  Strut found{window, box, strutOf(window, box, screen)};
   if (!found.reservations.empty() || depth == 0) return found;
   ::Window rootReturn = 0, parent = 0;
   ::Window* children = nullptr;
@@ -190,7 +210,10 @@ void readCovers(Desktop& desktop, const std::vector<long>& clients) {
     if (!XGetWindowAttributes(c.display, client, &a) || a.map_state != IsViewable ||
         !XTranslateCoordinates(c.display, client, c.root, 0, 0, &x, &y, &child))
       continue;
-    const RECT box{x, y, x + a.width, y + a.height};
+    RECT box{x, y, x + a.width, y + a.height};
+    // A floating panel covers what it draws, not the gap its window keeps around it.
+    if (dock)
+      if (const std::optional<RECT> shown = shownPart(client, box)) box = *shown;
     if (!intersects(box, desktop.monitor)) continue;
     if (fullscreen) desktop.fullscreenOver = true;
     if (dock && box.bottom >= desktop.monitor.bottom) desktop.bottomPanels.push_back(box);
@@ -214,8 +237,10 @@ Desktop read() {
   if (XQueryTree(c.display, c.root, &rootReturn, &parent, &children, &count)) {
     for (unsigned i = 0; i < count; ++i) {  // bottom first
       if (isOwnWindow(children[i])) continue;
-      const Strut strut = strutWithin(children[i], 0, 0, 2, screen);
+      Strut strut = strutWithin(children[i], 0, 0, 2, screen);
       if (strut.reservations.empty()) continue;
+      if (const std::optional<RECT> shown = shownPart(strut.holder, strut.box))
+        strut.reservations = reachingShownPanel(std::move(strut.reservations), *shown);
       reservations.insert(reservations.end(), strut.reservations.begin(), strut.reservations.end());
       XWindowAttributes top{};
       if (!XGetWindowAttributes(c.display, children[i], &top)) continue;
@@ -285,6 +310,13 @@ bool takeDesktopEvent(const XEvent& event) {
   // A client of another program that the desktop's reading watches.
   if (event.type == PropertyNotify && !isOwnWindow(event.xproperty.window)) {
     if (event.xproperty.atom == c.atoms.netWmState) followCovers();
+    return true;
+  }
+  // A panel that floats no longer, or again, changes its shape only.
+  if (shapeEvents >= 0 && event.type == shapeEvents + ShapeNotify &&
+      !isOwnWindow(event.xany.window)) {
+    followCovers();
+    detail::screenChanged();
     return true;
   }
   const bool rootResized = event.type == ConfigureNotify && event.xconfigure.window == c.root;
