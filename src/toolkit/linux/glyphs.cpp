@@ -43,10 +43,26 @@ constexpr std::uint8_t kInk = 128;  // a pixel at least half covered
 // glyph keeps its counters. A smoothed glyph, drawn larger, is struck so again for every 13
 // pixels of its size, the weight of the bold at 13 pixels; a gap there is one between pixels
 // that are at least half covered.
+//
+// In a plain glyph, a blank pixel between two inked ones of its row with nothing above or
+// below the three is no gap between strokes but a notch in a hairline one pixel thick, a
+// pixel the rasteriser dropped: FreeType 2.13.3 breaks so the top of the serif "9" at 13
+// pixels, a stroke under half a pixel thick that covers no pixel centre there (2.12 draws it
+// whole). The second stroke fills it, as the notch would otherwise open the counter.
 int overstrike(Glyph& glyph, bool plain, int pixelSize) {
   const int strikes = plain ? 1 : std::max(1, (pixelSize + 6) / 13);
   for (int strike = 0; strike < strikes && glyph.width > 0; ++strike) {
     const int width = glyph.width + 1;
+    const auto ink = [&](int col, int row) {
+      return col >= 0 && col < glyph.width && row >= 0 && row < glyph.rows &&
+             glyph.coverage[static_cast<std::size_t>(row) * glyph.width + col] >= kInk;
+    };
+    const auto notch = [&](int col, int row) {
+      if (!plain) return false;
+      for (int beside = col - 1; beside <= col + 1; ++beside)
+        if (ink(beside, row - 1) || ink(beside, row + 1)) return false;
+      return ink(col - 1, row) && ink(col + 1, row);
+    };
     std::vector<std::uint8_t> struck(static_cast<std::size_t>(width) * glyph.rows);
     for (int row = 0; row < glyph.rows; ++row) {
       const std::uint8_t* source =
@@ -56,7 +72,8 @@ int overstrike(Glyph& glyph, bool plain, int pixelSize) {
       };
       std::uint8_t* target = struck.data() + static_cast<std::size_t>(row) * width;
       for (int col = 0; col < width; ++col)
-        target[col] = at(col + 1) >= kInk ? at(col) : std::max(at(col), at(col - 1));
+        target[col] =
+            at(col + 1) >= kInk && !notch(col, row) ? at(col) : std::max(at(col), at(col - 1));
     }
     glyph.width = width;
     glyph.coverage = std::move(struck);
