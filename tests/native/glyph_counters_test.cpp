@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/linux/fonts.h"
+#include "toolkit/linux/glyphs.h"
 #include "toolkit/standins/text_layout.h"
 
 // fontconfig holds the values of its patterns by offsets from the pattern, not by pointers, so
@@ -183,6 +184,38 @@ TEST(GlyphCounters, CountersAreTheEnclosedAreasOfBackground) {
     for (const std::string& row : c.rows)
       for (char p : row) g.coverage.push_back(p == '#' ? 255 : 0);
     EXPECT_EQ(counters(g), c.counters) << c.name;
+  }
+}
+
+// The bold's second stroke on plain glyphs drawn by hand: it leaves a gap of one pixel between
+// strokes open, and fills a pixel dropped from a hairline, whatever the rasteriser left out.
+TEST(GlyphCounters, TheBoldsSecondStrokeFillsANotchInAHairlineButNoGapBetweenStrokes) {
+  struct Case {
+    const char* name;
+    bool plain;
+    std::vector<std::string> rows, bold;
+  };
+  const Case cases[] = {
+      {"a \"9\" with a notch in its top",
+       true,
+       {".#.##.", "#...#.", "#....#", ".####."},
+       {".#####.", "##..##.", "##...##", ".#####."}},
+      {"two walls", true, {"#.#", "#.#", "#.#"}, {"#.##", "#.##", "#.##"}},
+      {"a ring", true, {".#.", "#.#", ".#."}, {".##.", "#.##", ".##."}},
+      {"the feet of an \"n\"", true, {".#.#.", ".#.#.", "##.##"}, {".#.##.", ".#.##.", "##.###"}},
+      // Smoothed, a pixel is ink only where more than half covered, and such a notch is a gap.
+      {"a smoothed bar with a gap", false, {"#.##"}, {"#.###"}},
+  };
+  for (const Case& c : cases) {
+    tk::os::Glyph g;
+    g.rows = static_cast<int>(c.rows.size());
+    g.width = static_cast<int>(c.rows[0].size());
+    for (const std::string& row : c.rows)
+      for (char p : row) g.coverage.push_back(p == '#' ? 255 : 0);
+    EXPECT_EQ(tk::os::overstrike(g, c.plain, 13), 1) << c.name;
+    std::string expected;
+    for (const std::string& row : c.bold) expected += row + '\n';
+    EXPECT_EQ(picture(g), expected) << c.name;
   }
 }
 

@@ -37,6 +37,8 @@ void copyCoverage(const FT_Bitmap& bitmap, Glyph& glyph) {
 
 constexpr std::uint8_t kInk = 128;  // a pixel at least half covered
 
+}  // namespace
+
 // Windows makes a bold of a face that has none by drawing each glyph again one pixel to the
 // right: one column wider and one further on. Where the second stroke would close a gap of a
 // single pixel (the walls of 「回」 at 13 pixels, the feet of "n") it is left out, so that the
@@ -80,8 +82,6 @@ int overstrike(Glyph& glyph, bool plain, int pixelSize) {
   }
   return strikes;
 }
-
-}  // namespace
 
 bool hintsItself(FT_Face face) {
   FT_ULong program = 0;

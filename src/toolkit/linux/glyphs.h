@@ -16,6 +16,11 @@ struct Glyph {
   std::vector<std::uint8_t> coverage;
 };
 
+// Draws the rendered glyph again one pixel to the right (once when plain, else about once for
+// every 13 pixels of its size) as Windows makes a bold, leaving out what would close a gap of
+// one pixel between strokes; the number of strikes, the pixels the bold advances further.
+int overstrike(Glyph& glyph, bool plain, int pixelSize);
+
 // Whether the face brings hinting of its own worth the name: a font program of some size (the
 // Liberation faces' are kilobytes, the IPA faces' a hundred bytes).
 bool hintsItself(FT_Face face);
