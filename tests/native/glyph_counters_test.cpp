@@ -75,6 +75,16 @@ std::string picture(const tk::os::Glyph& g) {
   return rows;
 }
 
+// A glyph drawn by hand, as rows of '#' ink and '.' none.
+tk::os::Glyph drawnGlyph(const std::vector<std::string>& rows) {
+  tk::os::Glyph g;
+  g.rows = static_cast<int>(rows.size());
+  g.width = static_cast<int>(rows[0].size());
+  for (const std::string& row : rows)
+    for (char p : row) g.coverage.push_back(p == '#' ? 255 : 0);
+  return g;
+}
+
 // A font as a form names it; plain literals, so that the table needs no constructor of its own.
 struct NamedFont {
   const char* face = "";  // "": the toolkit's default
@@ -167,24 +177,10 @@ TEST(GlyphCounters, CountersAreTheEnclosedAreasOfBackground) {
       {"a filled block", {"###", "###", "###"}, 0},
   };
   // Holes smaller than asked for are left out.
-  tk::os::Glyph pinholes;
-  pinholes.width = 5;
-  pinholes.rows = 4;
-  for (char p : std::string("#####"
-                            "#.#.#"
-                            "#.###"
-                            "#####"))
-    pinholes.coverage.push_back(p == '#' ? 255 : 0);
+  const tk::os::Glyph pinholes = drawnGlyph({"#####", "#.#.#", "#.###", "#####"});
   EXPECT_EQ(counters(pinholes), 2);
   EXPECT_EQ(counters(pinholes, 2), 1);
-  for (const Case& c : cases) {
-    tk::os::Glyph g;
-    g.rows = static_cast<int>(c.rows.size());
-    g.width = static_cast<int>(c.rows[0].size());
-    for (const std::string& row : c.rows)
-      for (char p : row) g.coverage.push_back(p == '#' ? 255 : 0);
-    EXPECT_EQ(counters(g), c.counters) << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(counters(drawnGlyph(c.rows)), c.counters) << c.name;
 }
 
 // The bold's second stroke on plain glyphs drawn by hand: it leaves a gap of one pixel between
@@ -207,11 +203,7 @@ TEST(GlyphCounters, TheBoldsSecondStrokeFillsANotchInAHairlineButNoGapBetweenStr
       {"a smoothed bar with a gap", false, {"#.##"}, {"#.###"}},
   };
   for (const Case& c : cases) {
-    tk::os::Glyph g;
-    g.rows = static_cast<int>(c.rows.size());
-    g.width = static_cast<int>(c.rows[0].size());
-    for (const std::string& row : c.rows)
-      for (char p : row) g.coverage.push_back(p == '#' ? 255 : 0);
+    tk::os::Glyph g = drawnGlyph(c.rows);
     EXPECT_EQ(tk::os::overstrike(g, c.plain, 13), 1) << c.name;
     std::string expected;
     for (const std::string& row : c.bold) expected += row + '\n';
