@@ -57,7 +57,7 @@ test:            git                                            # the bench name
 test:            openbox                                        # other desktops for the end-to-end
 test lean:       dbus-daemon dbus-bin xfwm4 xfce4-panel         #   tests of build/x11/PKTN: window
 test lean:       kwin-x11 plasma-workspace plasma-desktop       #   managers and their panels
-test lean:       xterm                                          # another program's fullscreen window
+test lean:       xterm                                          # a fullscreen window over the game
 test lean:       kwin-wayland python3-dbus                      # Plasma on Wayland, its
 test lean bookworm: qtwayland5                                  #   the Wayland platform of Qt (5,
 test lean trixie: qt6-wayland                                   #   Qt 6 for Plasma 6),
