@@ -45,6 +45,7 @@ bench="$PKTN_BUILD/bench"
 )
 [[ -f "$bench/win/baseline.exe" ]] || pktn_die "the Windows build made no baseline.exe"
 [[ -x "$bench/x11/x11_baseline" ]] || pktn_die "the X11 build made no x11_baseline"
+[[ -x "$bench/x11/x11_floor" ]] || pktn_die "the X11 build made no x11_floor"
 [[ -x "$bench/x11/wayland_baseline" ]] || pktn_die "the X11 build made no wayland_baseline"
 
 prefix="$bench/wineprefix"
@@ -58,7 +59,7 @@ python3 "$PKTN_ROOT/bench/wine_bench.py" --exe "$bench/win/PKTN.exe" \
 
 pktn_log "the X11 build against its baseline and PKTN.exe under warm Wine, $runs paired runs"
 python3 "$PKTN_ROOT/bench/x11_bench.py" --pktn "$bench/x11/PKTN" --traced "$bench/x11-trace/PKTN" \
-  --baseline "$bench/x11/x11_baseline" --exe "$bench/win/PKTN.exe" --runs "$runs" \
+  --baseline "$bench/x11/x11_baseline" --floor "$bench/x11/x11_floor" --exe "$bench/win/PKTN.exe" --runs "$runs" \
   --json "$bench/x11-results.json" --results "$results"
 
 pktn_log "the Linux program on Wayland against its baseline and its walk on X11, $runs paired runs"

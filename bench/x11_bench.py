@@ -2,26 +2,31 @@
 X displays: start-up to the first and the last game window, idle cost, wake-ups, peak memory, the
 game's tempo and the cost of one walk step, in paired runs, printed as one table of medians.
 
-    python3 bench/x11_bench.py --pktn PKTN --traced PKTN --baseline x11_baseline --exe PKTN.exe
-                               [--runs 7] [--json out] [--results bench/RESULTS.md]
+    python3 bench/x11_bench.py --pktn PKTN --traced PKTN --baseline x11_baseline --floor x11_floor
+                               --exe PKTN.exe [--runs 7] [--json out] [--results bench/RESULTS.md]
     python3 bench/x11_bench.py --table-from out [--results bench/RESULTS.md]
 
 --pktn is the program measured (build/x11/PKTN), --traced the same program built with its tick
-trace, which plays the games. bench/run.sh builds the programs and boots the prefix first. Every
+trace, which plays the games, --floor the floor program (three shaped windows of the game's
+sizes with pictures from memory and no fonts; with --walk its plain walker, a 32x32 window moved
+by two pixels every 100 ms). bench/run.sh builds the programs and boots the prefix first. Every
 run measures:
 
 - start-up, on one display and one copy of the booted prefix whose Wine is kept up (warm): from
   just before a program is started until the X server reports the map of its first and of its
-  last game window (both boards and the bubble; the baselines' one window), seen by a client
-  connected before the start; the four programs take turns start by start, five rounds, each
-  led by another, and each program's figure is the median of its five starts;
+  last game window (both boards and the bubble; the baselines' one window; the floor program's
+  three), seen by a client connected before the start; the five programs take turns start by
+  start, five rounds, each led by another, and each program's figure is the median of its five
+  starts;
 - idle, each native program on a display of its own: over 10 s in "wait0" (for the baselines:
   after their start), the CPU time of the program and of the X server, the wake-ups of both
   (voluntary context switches of their threads), the program's peak resident memory (VmHWM),
   then over another 10 s the system calls of the program, counted by strace;
 - a whole game of the traced build played with the mouse: its tick periods from the trace, its
   peak memory after the game, and the CPU time of the program and of the X server in each walk,
-  sampled every few milliseconds, over the walk's steps.
+  sampled every few milliseconds, over the walk's steps; for the baseline (its walk-step walker,
+  which gives its jumper the next walk frame's picture and shape at each move) and the floor
+  program (its plain walker), their walker's CPU and the X server's over the idle time.
 """
 
 import argparse
@@ -132,10 +137,12 @@ class Program:
     """traced: the build that plays a game; lateness: the program can time its own timer."""
 
     def __init__(self, name, path, args=(), windows=(BOARD,), wine=False, traced=None,
-                 lateness=False):
+                 lateness=False, walker=False):
         self.name, self.path, self.args = name, path, tuple(args)
         self.windows, self.wine, self.traced = windows, wine, traced
         self.lateness = lateness
+        # walker: started with --walk the program walks a window, which is measured.
+        self.walker = walker
 
     def launch(self, desk):
         if self.wine:
@@ -352,9 +359,9 @@ def timer_periods(late):
 
 
 def baseline_walk(desk, program, ended):
-    """CPU microseconds and wake-ups of the baseline's jumper and of the X server per walk step:
-    the same change of the screen as one of PKTN's steps, made by the least program, over the
-    idle time."""
+    """CPU microseconds and wake-ups of a walker (the baseline's jumper, the same change of the
+    screen as one of PKTN's steps made by the least program; the floor's plain walker, a move
+    alone) and of the X server per walk step, over the idle time."""
     args = (*program.args, "--walk")
     process, *_ = start_up(desk, lambda: launch_native(desk, program.path, args), program.windows,
                            ended)
@@ -428,6 +435,7 @@ def measure(program):
         desk.stop(process)
         if program.lateness:
             figures.update(timer_lateness(desk, program, ended))
+        if program.walker:
             figures.update(baseline_walk(desk, program, ended))
         if program.traced:
             figures.update(game(desk, program, ended))
@@ -468,12 +476,23 @@ class Columns:
         self.results = results
 
     def values(self, name, key):
-        return [r[key] for r in self.results[name] if key in r]
+        return [r[key] for r in self.results.get(name, []) if key in r]
+
+    def ratios(self, name, key, other, other_key=None):
+        """The ratio of each paired run."""
+        pairs = zip(self.results[name], self.results.get(other, []))
+        theirs = other_key or key
+        return [ratio(a[key], b[theirs]) for a, b in pairs if key in a and theirs in b]
 
     def ratio(self, name, key, other, other_key=None):
-        pairs = zip(self.results[name], self.results[other])
-        theirs = other_key or key
-        return median([ratio(a[key], b[theirs]) for a, b in pairs if key in a and theirs in b])
+        return median(self.ratios(name, key, other, other_key))
+
+    def spread(self, name, key, other):
+        """The median of the runs' ratios with the lowest and the highest of them."""
+        found = [r for r in self.ratios(name, key, other) if r == r]
+        if not found:
+            return "–"
+        return f"{median(found):.2f} ({min(found):.2f}–{max(found):.2f})"
 
     def row(self, label, key, fmt, target="", wine=False, other_key=None):
         """A figure of every program; wine: PKTN.exe measured it too."""
@@ -493,6 +512,11 @@ class Columns:
         wine = shown(median(wine_values), fmt) if wine_values is not None else ""
         cells = ["", "", "", "", wine, ""]
         cells[column] = shown(median(values), fmt)
+        return "| " + " | ".join([label, *cells, target]) + " |"
+
+    def spread_row(self, label, key, other, target=""):
+        """The runs' ratios of PKTN to another program in the ratio's column."""
+        cells = ["", "", self.spread("PKTN", key, other), "", "", ""]
         return "| " + " | ".join([label, *cells, target]) + " |"
 
 
@@ -519,6 +543,7 @@ def table(results, meta):
     pktn, base, wine = results["PKTN"], results["baseline"], results["PKTN.exe"]
     c = Columns(results)
     to_base = c.ratio("PKTN", "startup_last_ms", "baseline")
+    to_floor = c.ratio("PKTN", "startup_last_ms", "floor")
     to_wine = c.ratio("PKTN", "startup_last_ms", "PKTN.exe")
     lines = [
         runs_header(len(pktn), meta),
@@ -532,8 +557,15 @@ def table(results, meta):
               wine=True),
         c.row("start-up to the map of the last game window (ms; the baselines: their window)",
               "startup_last_ms", "{:.1f}", wine=True,
-              target=f"≤ 1.30 of the baseline: {verdict(to_base, 1.30)}; "
+              target=f"≤ 0.90 of the baseline: {verdict(to_base, 0.90)}; "
+              f"≤ 2 of the floor: {verdict(to_floor, 2.0)}; "
               f"≤ 0.20 of PKTN.exe: {verdict(to_wine, 0.20)}"),
+        c.own("  the floor program's last window (ms)", c.values("floor", "startup_last_ms"),
+              "{:.1f}", column=1),
+        c.spread_row("  PKTN / the baseline, median of the runs (lowest–highest)",
+                     "startup_last_ms", "baseline"),
+        c.spread_row("  PKTN / the floor, median of the runs (lowest–highest)",
+                     "startup_last_ms", "floor"),
         c.own("  of which from the first game window to the last (ms)",
               [r["startup_last_ms"] - r["startup_first_ms"] for r in pktn], "{:.1f}",
               wine_values=[r["startup_last_ms"] - r["startup_first_ms"] for r in wine]),
@@ -594,10 +626,20 @@ def table(results, meta):
               c.values("baseline", "timer_period_p99_ms"), "{:+.3f}", column=1),
     ]
     step = median(c.values("PKTN", "step_us"))
+    to_walker = c.ratio("PKTN", "step_us", "baseline")
     lines += [
         c.row("one walk step, CPU of the program + the X server (µs; the baseline: its jumper "
               "walked with --walk)", "step_us", "{:.0f}",
+              f"≤ 1.10 of the walk-step walker: {verdict(to_walker, 1.10)}; "
               f"≤ 150 µs: {verdict(step, 150, ' µs', '{:.0f}')}"),
+        c.spread_row("  PKTN / the walk-step walker, median of the runs (lowest–highest)",
+                     "step_us", "baseline"),
+        c.own("  the plain walker's step, a move alone (µs)", c.values("floor", "step_us"),
+              "{:.0f}", column=1),
+        c.own("    of which the walker (µs)", c.values("floor", "step_program_us"), "{:.0f}",
+              column=1),
+        c.spread_row("  PKTN / the plain walker, median of the runs (lowest–highest)",
+                     "step_us", "floor"),
         c.row("  of which the program (µs)", "step_program_us", "{:.0f}"),
         c.row("  of which the X server (µs)", "step_server_us", "{:.0f}"),
         c.own("  the program's share in the kernel, from utime and stime (%)",
@@ -682,6 +724,7 @@ def main():
     parser.add_argument("--pktn", help="the native PKTN")
     parser.add_argument("--traced", help="the native PKTN built with its tick trace")
     parser.add_argument("--baseline", help="the native baseline, x11_baseline")
+    parser.add_argument("--floor", help="the floor program, x11_floor")
     parser.add_argument("--exe", help="PKTN.exe")
     add_run_options(parser)
     options = parser.parse_args()
@@ -689,11 +732,13 @@ def main():
         saved = json.loads(options.table_from.read_text())
         text = table(saved["results"], saved["meta"])
     else:
-        if not (options.pktn and options.traced and options.baseline and options.exe):
-            parser.error("--pktn, --traced, --baseline and --exe are needed")
+        if not (options.pktn and options.traced and options.baseline and options.floor
+                and options.exe):
+            parser.error("--pktn, --traced, --baseline, --floor and --exe are needed")
         programs = [
             Program("PKTN", options.pktn, windows=GAME_WINDOWS, traced=options.traced),
-            Program("baseline", options.baseline, lateness=True),
+            Program("baseline", options.baseline, lateness=True, walker=True),
+            Program("floor", options.floor, windows=GAME_WINDOWS, walker=True),
             Program("no-timer", options.baseline, ("--no-timer",)),
             Program("PKTN.exe", options.exe, windows=GAME_WINDOWS, wine=True),
         ]
