@@ -47,6 +47,7 @@ bench="$PKTN_BUILD/bench"
 [[ -x "$bench/x11/x11_baseline" ]] || pktn_die "the X11 build made no x11_baseline"
 [[ -x "$bench/x11/x11_floor" ]] || pktn_die "the X11 build made no x11_floor"
 [[ -x "$bench/x11/wayland_baseline" ]] || pktn_die "the X11 build made no wayland_baseline"
+[[ -x "$bench/x11/wayland_floor" ]] || pktn_die "the X11 build made no wayland_floor"
 
 prefix="$bench/wineprefix"
 pktn_log "Wine prefix of the bench in $prefix"
@@ -59,12 +60,14 @@ python3 "$PKTN_ROOT/bench/wine_bench.py" --exe "$bench/win/PKTN.exe" \
 
 pktn_log "the X11 build against its baseline and PKTN.exe under warm Wine, $runs paired runs"
 python3 "$PKTN_ROOT/bench/x11_bench.py" --pktn "$bench/x11/PKTN" --traced "$bench/x11-trace/PKTN" \
-  --baseline "$bench/x11/x11_baseline" --floor "$bench/x11/x11_floor" --exe "$bench/win/PKTN.exe" --runs "$runs" \
+  --baseline "$bench/x11/x11_baseline" --floor "$bench/x11/x11_floor" --exe "$bench/win/PKTN.exe" \
+  --runs "$runs" \
   --json "$bench/x11-results.json" --results "$results"
 
 pktn_log "the Linux program on Wayland against its baseline and its walk on X11, $runs paired runs"
 python3 "$PKTN_ROOT/bench/wayland_bench.py" --pktn "$bench/x11/PKTN" --traced "$bench/x11-trace/PKTN" \
-  --baseline "$bench/x11/wayland_baseline" --probe "$bench/x11/pointer_probe" --runs "$runs" \
+  --baseline "$bench/x11/wayland_baseline" --floor "$bench/x11/wayland_floor" \
+  --probe "$bench/x11/pointer_probe" --runs "$runs" \
   --json "$bench/wayland-results.json" --results "$results"
 
 if [[ -x "$bench/native/bench/native_bench" ]]; then

@@ -4,20 +4,24 @@ idle cost and wake-ups in "wait0", memory after a whole game and the CPU of one 
 paired runs, printed as one table of medians.
 
     python3 bench/wayland_bench.py --pktn PKTN --traced PKTN --baseline wayland_baseline
-                                   --probe pointer_probe [--runs 7] [--json out]
-                                   [--results bench/RESULTS.md]
+                                   --floor wayland_floor --probe pointer_probe [--runs 7]
+                                   [--json out] [--results bench/RESULTS.md]
     python3 bench/wayland_bench.py --table-from out [--results bench/RESULTS.md]
 
 --pktn is the program measured (build/x11/PKTN), --traced the same program built with its tick
-trace, which plays the games; --probe is the end-to-end tests' pointer probe. The Wayland
+trace, which plays the games; --floor the floor program (three layer surfaces of the game's sizes
+with pictures from memory and no fonts; with --walk its plain walker, a 32x32 surface moved by two
+pixels every 100 ms, with --walk-frames the walk-step walker, which also gives it the next walk
+frame's picture, size and input region at each move); --probe is the end-to-end tests' pointer
+probe. The Wayland
 desktop is the end-to-end tests' own: headless sway (pixman renderer) with waybar's panel at the
 bottom, run as their unprivileged user when the bench runs as root. Every run measures:
 
 - start-up, on one Wayland desktop: from just before a program is started until it commits the
   first buffer of each of its game surfaces (both boards and the bubble; the baseline's one
   surface), read from the program's own protocol log (WAYLAND_DEBUG=1, which libwayland writes
-  with a timestamp per message); the two programs take turns start by start, five rounds each
-  led by the other, and each program's figure is the median of its five starts;
+  with a timestamp per message); the three programs take turns start by start, five rounds each
+  led by another, and each program's figure is the median of its five starts;
 - idle, each program on a desktop of its own: over 10 s in "wait0" (the baseline after its
   start), the CPU time and the context switches (voluntary and involuntary) of the program, of
   sway and of waybar, the program's peak and current resident memory, then over another 10 s
@@ -25,7 +29,9 @@ bottom, run as their unprivileged user when the bench runs as root. Every run me
 - a whole game of the traced build on Wayland, played with the pointer probe's virtual pointer,
   and one of the same build on X11 (Xvfb and IceWM), played with xdotool: the memory after the
   game, and the CPU time of the program and of the compositor (sway; Xvfb and IceWM) in each
-  walk, sampled every few milliseconds, over the walk's steps.
+  walk, sampled every few milliseconds, over the walk's steps;
+- each walker of the floor program on a desktop of its own: the CPU time and the context
+  switches of the walker and of sway over 10 s of its walk, per step.
 """
 
 import argparse
@@ -74,7 +80,9 @@ from x11_bench import (  # noqa: E402
 GAME_SURFACES = len(GAME_WINDOWS)
 FRAME_TIMEOUT = 60
 LIMIT_KB = 12 * 1024
-STARTUP_RATIO, WALK_RATIO, IDLE_CPU_MS = 1.30, 1.20, 1.0
+STARTUP_RATIO, WALK_RATIO, IDLE_CPU_MS = 0.90, 1.20, 1.0
+# PKTN against the floor program's start-up, a walker's step and the baseline's peak memory.
+FLOOR_RATIO, STEP_RATIO, PEAK_RATIO = 2.0, 1.10, 1.2
 
 # One message of libwayland's protocol log: "[ms.µs]  -> interface@id.request(arguments)", the
 # time the low 32 bits of the Unix time in microseconds.
@@ -124,7 +132,7 @@ class WaylandDesk:
         self.display.own(self.dir)
         self.starts = 0
 
-    def launch(self, path, env=None):
+    def launch(self, path, env=None, args=()):
         """Starts a copy of the program in the desk's folder as the desktop's user; its output
         goes to a log of this start's own. The process, the Unix time just before its start and
         the log's path."""
@@ -138,7 +146,7 @@ class WaylandDesk:
         self.starts += 1
         log_name = f"start-{self.starts}.log"
         started = time.time()
-        process = self.display.start([str(copy)], dict(self.display.env, **(env or {})),
+        process = self.display.start([str(copy), *args], dict(self.display.env, **(env or {})),
                                      log_name, cwd=copy.parent)
         return process, started, self.workdir / log_name
 
@@ -253,6 +261,39 @@ def idle(program, probe):
         figures["idle_cpu_above_alone_ms"] = figures["idle_cpu_ms"] - figures["alone_cpu_sway_ms"]
         figures["calls_per_s"] = strace_calls(process.pid, IDLE_SECONDS)
         return figures
+    finally:
+        desk.close()
+
+
+def walker(path, args, probe):
+    """CPU microseconds and context switches of a walker and of sway per step over IDLE_SECONDS
+    of its walk, with those of sway alone over as long before its start."""
+    desk = WaylandDesk(probe)
+    try:
+        time.sleep(SETTLE_SECONDS)
+        figures = idle_figures(desk.pids(), "alone")
+        process, _, _ = desk.launch(path, args=args)
+
+        def shown():
+            check(process.poll() is None, f"the walker ended (status {process.returncode})")
+            return desk.display.screenshot().data != desk.display.baseline.data
+
+        wait_for(shown, FRAME_TIMEOUT, what="the walker's surfaces to show")
+        time.sleep(SETTLE_SECONDS)
+        walked = idle_figures({"program": process.pid, "sway": desk.display.sway.pid}, "walk")
+        check(process.poll() is None, "the walker ended while it was measured")
+        steps = IDLE_SECONDS * 1000 / tempo.WALK_MS
+        share = tempo.WALK_MS / (1000 * IDLE_SECONDS)
+        program_us = 1000 * walked["walk_cpu_program_ms"] / steps
+        sway_us = 1000 * walked["walk_cpu_sway_ms"] / steps
+        sway_idle_us = 1000 * figures["alone_cpu_sway_ms"] * share
+        return {
+            "step_program_us": program_us,
+            "step_sway_us": sway_us,
+            "step_wayland_net_us": program_us + sway_us - sway_idle_us,
+            "step_program_switches": walked["walk_switches_program"] / steps,
+            "step_sway_switches": walked["walk_switches_sway"] / steps,
+        }
     finally:
         desk.close()
 
@@ -383,6 +424,10 @@ def table(results, meta):
     switches = median(c.values("PKTN", "idle_switches_program"))
     peak = median(c.values("PKTN", "peak_after_game_kb"))
     to_x11 = c.ratio("PKTN", "step_wayland_net_us", "X11", "step_x11_us")
+    to_floor = c.ratio("PKTN", "startup_last_ms", "floor")
+    to_walker = c.ratio("PKTN", "step_wayland_net_us", "walk-step walker")
+    base_peak = median(c.values("baseline", "peak_kb"))
+    to_base_peak = c.ratio("PKTN", "peak_kb", "baseline")
     lines = [
         runs_header(len(pktn), meta),
         "",
@@ -393,8 +438,16 @@ def table(results, meta):
               "{:.1f}"),
         c.row("start-up to the first frame of the last game surface (ms; the baseline: its "
               "surface)", "startup_last_ms", "{:.1f}",
-              f"≤ {STARTUP_RATIO:.2f} of the baseline: {verdict(to_base, STARTUP_RATIO)}"),
-        c.row("  the last game surface less 1.30 times the baseline's (ms)", "startup_margin_ms",
+              f"≤ {STARTUP_RATIO:.2f} of the baseline: {verdict(to_base, STARTUP_RATIO)}; "
+              f"≤ {FLOOR_RATIO:.0f} of the floor: {verdict(to_floor, FLOOR_RATIO)}"),
+        c.own("  the floor program's last surface (ms)", c.values("floor", "startup_last_ms"),
+              "{:.1f}", column=1),
+        c.spread_row("  PKTN / the baseline, median of the runs (lowest–highest)",
+                     "startup_last_ms", "baseline"),
+        c.spread_row("  PKTN / the floor, median of the runs (lowest–highest)",
+                     "startup_last_ms", "floor"),
+        c.row(f"  the last game surface less {STARTUP_RATIO:.2f} times the baseline's (ms)",
+              "startup_margin_ms",
               "{:+.1f}", baseline=False),
         c.row('idle CPU in "wait0", program + sway, 10 s (ms; the baseline: after its start)',
               "idle_cpu_ms", "{:.2f}", f"≤ 1 ms: {verdict(cpu, IDLE_CPU_MS, ' ms')}"),
@@ -410,7 +463,9 @@ def table(results, meta):
         c.row("  of sway in the 10 s before the program's start", "alone_switches_sway", "{:.0f}"),
         c.row("  of waybar", "idle_switches_waybar", "{:.0f}"),
         c.row("system calls/s of the program (strace)", "calls_per_s", "{:.1f}"),
-        c.row("peak resident memory after start-up, VmHWM (KiB)", "peak_kb", "{:.0f}"),
+        c.row("peak resident memory after start-up, VmHWM (KiB)", "peak_kb", "{:.0f}",
+              f"≤ {PEAK_RATIO:.1f} of the baseline: {verdict(to_base_peak, PEAK_RATIO)}"),
+        c.own("  the floor program's (KiB)", c.values("floor", "peak_kb"), "{:.0f}", column=1),
         c.row("peak resident memory after a whole game, VmHWM (KiB; the traced build)",
               "peak_after_game_kb", "{:.0f}",
               f"≤ 12 MiB ({LIMIT_KB} KiB): {verdict(peak, LIMIT_KB, ' KiB', '{:.0f}')}",
@@ -421,6 +476,18 @@ def table(results, meta):
               "100 ms (µs; X11: the program + Xvfb + IceWM)", "step_wayland_net_us", "{:.0f}",
               f"≤ {WALK_RATIO:.2f} of X11: {verdict(to_x11, WALK_RATIO)}", baseline=False,
               x11_key="step_x11_us"),
+        c.own("  the walk-step walker's, the same way (µs)",
+              c.values("walk-step walker", "step_wayland_net_us"), "{:.0f}", column=1,
+              target=f"≤ {STEP_RATIO:.2f} of it: {verdict(to_walker, STEP_RATIO)}"),
+        c.spread_row("  PKTN / the walk-step walker, median of the runs (lowest–highest)",
+                     "step_wayland_net_us", "walk-step walker"),
+        c.own("  the plain walker's, a move alone (µs)",
+              c.values("plain walker", "step_wayland_net_us"), "{:.0f}", column=1),
+        c.spread_row("  PKTN / the plain walker, median of the runs (lowest–highest)",
+                     "step_wayland_net_us", "plain walker"),
+        c.own("  the walkers' context switches of sway per step: walk-step; plain",
+              c.values("walk-step walker", "step_sway_switches"), "{:.1f}", column=1,
+              target=shown(median(c.values("plain walker", "step_sway_switches")), "{:.1f}")),
         c.row("  the same with sway's idle work (µs)", "step_wayland_us", "{:.0f}",
               baseline=False, x11_key="step_x11_us"),
         c.row("  of which the program (µs)", "step_program_us", "{:.0f}", baseline=False,
@@ -484,19 +551,23 @@ def main():
     parser.add_argument("--pktn", help="the Linux PKTN")
     parser.add_argument("--traced", help="the Linux PKTN built with its tick trace")
     parser.add_argument("--baseline", help="the Wayland baseline, wayland_baseline")
+    parser.add_argument("--floor", help="the Wayland floor program, wayland_floor")
     parser.add_argument("--probe", help="the end-to-end tests' pointer probe, pointer_probe")
     add_run_options(parser)
     options = parser.parse_args()
     if options.table_from:
         saved = json.loads(options.table_from.read_text())
     else:
-        if not (options.pktn and options.traced and options.baseline and options.probe):
-            parser.error("--pktn, --traced, --baseline and --probe are needed")
+        if not (options.pktn and options.traced and options.baseline and options.floor
+                and options.probe):
+            parser.error("--pktn, --traced, --baseline, --floor and --probe are needed")
         probe = Path(options.probe).resolve()
         programs = [Program("PKTN", options.pktn, GAME_SURFACES),
-                    Program("baseline", options.baseline, 1)]
+                    Program("baseline", options.baseline, 1),
+                    Program("floor", options.floor, GAME_SURFACES)]
         meta = run_meta()
-        results = {"PKTN": [], "baseline": [], "X11": []}
+        results = {"PKTN": [], "baseline": [], "floor": [], "X11": [], "walk-step walker": [],
+                   "plain walker": []}
         for run in range(options.runs):
             order = rotated(programs, run)
             log(f"run {run + 1}/{options.runs}: start-ups")
@@ -518,6 +589,12 @@ def main():
                     results["PKTN"][-1].update(figures)
                 else:
                     results["X11"].append(figures)
+            walkers = [("walk-step walker", ("--walk-frames",)), ("plain walker", ("--walk",))]
+            for name, args in rotated(walkers, run):
+                log(f"run {run + 1}/{options.runs}: the {name}")
+                meta["loads"].append(load_now())
+                results[name].append(again_on_failure(
+                    f"run {run + 1}: the {name}", lambda: walker(options.floor, args, probe)))
         saved = {"meta": meta, "results": results}
         if options.json:
             options.json.write_text(json.dumps(saved, indent=1))
