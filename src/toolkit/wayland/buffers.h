@@ -13,9 +13,36 @@
 
 namespace tk::wayland {
 
+// Shared memory mapped by the program and by the compositor, cut into slots of one size: a
+// surface's buffers are made in its slots, so that a buffer of another size costs no new memory
+// while it fits. It goes when the last buffer made in it goes.
+class ShmPool {
+ public:
+  // `slots` slots of at least `slotBytes` each; no memory (valid() false) where none is given.
+  ShmPool(std::size_t slotBytes, int slots);
+  ~ShmPool();
+  ShmPool(const ShmPool&) = delete;
+  ShmPool& operator=(const ShmPool&) = delete;
+
+  bool valid() const { return pool_ != nullptr; }
+  std::size_t slotBytes() const { return slotBytes_; }
+  // The offset of a slot not yet taken, or -1 when all are.
+  std::ptrdiff_t takeSlot();
+  std::uint32_t* at(std::size_t offset) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<char*>(mapped_) + offset);
+  }
+  wl_shm_pool* pool() { return pool_; }
+
+ private:
+  std::size_t slotBytes_, bytes_;
+  int slots_, taken_ = 0;
+  void* mapped_ = nullptr;
+  wl_shm_pool* pool_ = nullptr;
+};
+
 class ShmBuffer {
  public:
-  ShmBuffer(int width, int height);
+  ShmBuffer(std::shared_ptr<ShmPool> pool, std::size_t offset, int width, int height);
   ~ShmBuffer();
   ShmBuffer(const ShmBuffer&) = delete;
   ShmBuffer& operator=(const ShmBuffer&) = delete;
@@ -23,7 +50,11 @@ class ShmBuffer {
   bool valid() const { return buffer_ != nullptr; }
   int width() const { return width_; }
   int height() const { return height_; }
-  std::uint32_t* pixels() { return pixels_; }
+  // Bytes the buffer may take in its slot.
+  std::size_t capacity() const { return pool_->slotBytes(); }
+  // Made again at another size that fits its slot; only while the compositor does not hold it.
+  void resize(int width, int height);
+  std::uint32_t* pixels() { return pool_->at(offset_); }
   wl_buffer* buffer() { return buffer_; }
   bool busy() const { return busy_; }
   // Handed to the compositor: written no more until it releases the buffer.
@@ -31,16 +62,18 @@ class ShmBuffer {
 
  private:
   static void onRelease(void* data, wl_buffer* buffer);
+  void make();
 
+  std::shared_ptr<ShmPool> pool_;
+  std::size_t offset_;
   int width_, height_;
-  std::size_t bytes_ = 0;
-  std::uint32_t* pixels_ = nullptr;
   wl_buffer* buffer_ = nullptr;
   bool busy_ = false;
 };
 
 // The buffers of one surface: two in turn while the compositor holds one, more only when it
-// holds both.
+// holds both; all made in the surface's pool while they fit its slots, a larger pool made only
+// when a frame outgrows them.
 class BufferSet {
  public:
   // A buffer of this size that the program may write now, or null when none can be made.
@@ -53,6 +86,7 @@ class BufferSet {
   bool attach(wl_surface* surface, int scale, int width, int height, PixelAt pixelAt);
 
  private:
+  std::shared_ptr<ShmPool> pool_;
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
 };
 
