@@ -265,12 +265,16 @@ void FormWindow::commit() {
     zwlr_layer_surface_v1_set_margin(layer_, 0, 0, area.bottom - (top + surfaceHeight),
                                      x_ - area.left);
   }
+  const bool first = committedWidth_ < 0;
   committedWidth_ = surfaceWidth;
   committedHeight_ = surfaceHeight;
   noteCommit();
   setInputRegion(shape.whole ? std::vector<RECT>{{0, 0, width_, rows}} : shape.rects,
                  {0, 0, width_, height_});
   wl_surface_commit(surface_);
+  // A surface's first picture goes out at once, not after the windows painted next (the bubble
+  // lays out its text first).
+  if (first) flush();
 }
 
 void FormWindow::commitOnGrid(const OutputGrid& grid, int rows, const os::ShownShape& shape) {
