@@ -22,10 +22,7 @@
 
 #include "linux_baseline.h"
 #include "rgn/region_tables.h"
-// The generated header names a parameter `namespace`, a C++ keyword.
-#define namespace layer_namespace
-#include "wlr-layer-shell-client.h"
-#undef namespace
+#include "wayland_globals.h"
 
 namespace {
 
@@ -106,27 +103,6 @@ void drawText(std::vector<std::uint32_t>& pixels) {
   if (match != nullptr) FcPatternDestroy(match);
 }
 
-struct Globals {
-  wl_compositor* compositor = nullptr;
-  wl_shm* shm = nullptr;
-  zwlr_layer_shell_v1* layerShell = nullptr;
-};
-
-void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-              std::uint32_t) {
-  auto* g = static_cast<Globals*>(data);
-  if (std::strcmp(interface, wl_compositor_interface.name) == 0)
-    g->compositor =
-        static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
-  else if (std::strcmp(interface, wl_shm_interface.name) == 0)
-    g->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-  else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0)
-    g->layerShell = static_cast<zwlr_layer_shell_v1*>(
-        wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
-}
-void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
-const wl_registry_listener kRegistryListener{onGlobal, onGlobalRemove};
-
 struct Layer {
   bool configured = false;
   bool closed = false;
@@ -176,11 +152,9 @@ int main() {
     std::fprintf(stderr, "wayland_baseline: cannot connect to the Wayland compositor\n");
     return 1;
   }
-  Globals g;
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &kRegistryListener, &g);
-  wl_display_roundtrip(display);
-  if (g.compositor == nullptr || g.shm == nullptr || g.layerShell == nullptr) {
+  baseline::Globals g;
+  wl_registry* registry = nullptr;
+  if (!baseline::bindGlobals(display, registry, g)) {
     std::fprintf(stderr, "wayland_baseline: the compositor offers no layer shell\n");
     wl_display_disconnect(display);
     return 1;

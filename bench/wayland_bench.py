@@ -440,12 +440,7 @@ def table(results, meta):
               "surface)", "startup_last_ms", "{:.1f}",
               f"≤ {STARTUP_RATIO:.2f} of the baseline: {verdict(to_base, STARTUP_RATIO)}; "
               f"≤ {FLOOR_RATIO:.0f} of the floor: {verdict(to_floor, FLOOR_RATIO)}"),
-        c.own("  the floor program's last surface (ms)", c.values("floor", "startup_last_ms"),
-              "{:.1f}", column=1),
-        c.spread_row("  PKTN / the baseline, median of the runs (lowest–highest)",
-                     "startup_last_ms", "baseline"),
-        c.spread_row("  PKTN / the floor, median of the runs (lowest–highest)",
-                     "startup_last_ms", "floor"),
+        *c.floor_rows("  the floor program's last surface (ms)"),
         c.row(f"  the last game surface less {STARTUP_RATIO:.2f} times the baseline's (ms)",
               "startup_margin_ms",
               "{:+.1f}", baseline=False),

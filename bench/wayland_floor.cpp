@@ -22,10 +22,7 @@
 
 #include "linux_baseline.h"
 #include "rgn/region_tables.h"
-// The generated header names a parameter `namespace`, a C++ keyword.
-#define namespace layer_namespace
-#include "wlr-layer-shell-client.h"
-#undef namespace
+#include "wayland_globals.h"
 
 namespace {
 
@@ -39,27 +36,6 @@ constexpr Sprite kSprites[] = {{0, 300, 14}, {283, 150, 14}, {332, 118, 49}};
 constexpr int kStartX = 40;
 constexpr int kWalkerHeightAboveGround = 20;
 constexpr long long kWalkNs = 100'000'000;
-
-struct Globals {
-  wl_compositor* compositor = nullptr;
-  wl_shm* shm = nullptr;
-  zwlr_layer_shell_v1* layerShell = nullptr;
-};
-
-void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-              std::uint32_t) {
-  auto* g = static_cast<Globals*>(data);
-  if (std::strcmp(interface, wl_compositor_interface.name) == 0)
-    g->compositor =
-        static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
-  else if (std::strcmp(interface, wl_shm_interface.name) == 0)
-    g->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-  else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0)
-    g->layerShell = static_cast<zwlr_layer_shell_v1*>(
-        wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
-}
-void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
-const wl_registry_listener kRegistryListener{onGlobal, onGlobalRemove};
 
 // A buffer of shared memory filled with the pixels; the memory is the compositor's once
 // attached, and the buffer goes when it lets it go.
@@ -96,7 +72,7 @@ struct Rect {
 // A layer surface on the ground line, `x` from the left edge of the usable area.
 class Layer {
  public:
-  Layer(const Globals& g, int x, int bottom, int width, int height) : g_(g) {
+  Layer(const baseline::Globals& g, int x, int bottom, int width, int height) : g_(g) {
     surface_ = wl_compositor_create_surface(g.compositor);
     layer_ = zwlr_layer_shell_v1_get_layer_surface(g.layerShell, surface_, nullptr,
                                                    ZWLR_LAYER_SHELL_V1_LAYER_TOP, "pktn-floor");
@@ -144,7 +120,7 @@ class Layer {
   static void onClosed(void* data, zwlr_layer_surface_v1*) {
     static_cast<Layer*>(data)->closed_ = true;
   }
-  const Globals& g_;
+  const baseline::Globals& g_;
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layer_ = nullptr;
   bool configured_ = false, closed_ = false;
@@ -180,11 +156,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wayland_floor: cannot connect to the Wayland compositor\n");
     return 1;
   }
-  Globals g;
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &kRegistryListener, &g);
-  wl_display_roundtrip(display);
-  if (g.compositor == nullptr || g.shm == nullptr || g.layerShell == nullptr) {
+  baseline::Globals g;
+  wl_registry* registry = nullptr;
+  if (!baseline::bindGlobals(display, registry, g)) {
     std::fprintf(stderr, "wayland_floor: the compositor offers no layer shell\n");
     return 1;
   }

@@ -12,7 +12,6 @@
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
-#include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 
 #include "linux_baseline.h"
 #include "rgn/region_tables.h"
+#include "x11_wait.h"
 
 namespace {
 
@@ -248,23 +248,10 @@ int main(int argc, char** argv) {
 
   const int ticks = timer ? timerFd(lateness, periodUs) : -1;
   const int stop = stopSignalFd();
-  pollfd waits[] = {{ConnectionNumber(display), POLLIN, 0}, {stop, POLLIN, 0}, {ticks, POLLIN, 0}};
-  const nfds_t count = ticks >= 0 ? 3 : 2;
-  bool running = true;
-  while (running) {
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-    }
-    if (poll(waits, count, -1) < 0) continue;
-    if (waits[1].revents != 0) running = false;
-    std::uint64_t expiries = 0;
-    if (count == 3 && waits[2].revents != 0 &&
-        read(ticks, &expiries, sizeof expiries) == sizeof expiries) {
-      lateness.expired(expiries);
-      if (walker) walker->step();
-    }
-  }
+  baseline::waitUntilStopped(display, ticks, stop, [&](std::uint64_t expiries) {
+    lateness.expired(expiries);
+    if (walker) walker->step();
+  });
   walker.reset();
   lateness.write();
 

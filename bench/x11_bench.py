@@ -514,6 +514,17 @@ class Columns:
         cells[column] = shown(median(values), fmt)
         return "| " + " | ".join([label, *cells, target]) + " |"
 
+    def floor_rows(self, label):
+        """The floor program's start-up, and PKTN's ratios to it and to the baseline, run by
+        run."""
+        return [
+            self.own(label, self.values("floor", "startup_last_ms"), "{:.1f}", column=1),
+            self.spread_row("  PKTN / the baseline, median of the runs (lowest–highest)",
+                            "startup_last_ms", "baseline"),
+            self.spread_row("  PKTN / the floor, median of the runs (lowest–highest)",
+                            "startup_last_ms", "floor"),
+        ]
+
     def spread_row(self, label, key, other, target=""):
         """The runs' ratios of PKTN to another program in the ratio's column."""
         cells = ["", "", self.spread("PKTN", key, other), "", "", ""]
@@ -560,12 +571,7 @@ def table(results, meta):
               target=f"≤ 0.90 of the baseline: {verdict(to_base, 0.90)}; "
               f"≤ 2 of the floor: {verdict(to_floor, 2.0)}; "
               f"≤ 0.20 of PKTN.exe: {verdict(to_wine, 0.20)}"),
-        c.own("  the floor program's last window (ms)", c.values("floor", "startup_last_ms"),
-              "{:.1f}", column=1),
-        c.spread_row("  PKTN / the baseline, median of the runs (lowest–highest)",
-                     "startup_last_ms", "baseline"),
-        c.spread_row("  PKTN / the floor, median of the runs (lowest–highest)",
-                     "startup_last_ms", "floor"),
+        *c.floor_rows("  the floor program's last window (ms)"),
         c.own("  of which from the first game window to the last (ms)",
               [r["startup_last_ms"] - r["startup_first_ms"] for r in pktn], "{:.1f}",
               wine_values=[r["startup_last_ms"] - r["startup_first_ms"] for r in wine]),

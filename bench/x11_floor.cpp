@@ -8,7 +8,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
-#include <poll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "linux_baseline.h"
+#include "x11_wait.h"
 
 namespace {
 
@@ -105,24 +105,11 @@ int main(int argc, char** argv) {
     timerfd_settime(ticks, 0, &every, nullptr);
   }
   const int stop = baseline::stopSignalFd();
-  pollfd waits[] = {{ConnectionNumber(display), POLLIN, 0}, {stop, POLLIN, 0}, {ticks, POLLIN, 0}};
-  const nfds_t count = ticks >= 0 ? 3 : 2;
-  bool running = true;
-  while (running) {
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-    }
-    if (poll(waits, count, -1) < 0) continue;
-    if (waits[1].revents != 0) running = false;
-    std::uint64_t expiries = 0;
-    if (count == 3 && waits[2].revents != 0 &&
-        read(ticks, &expiries, sizeof expiries) == sizeof expiries) {
-      walkerX = walkerX + 2 > 340 ? 40 : walkerX + 2;
-      XMoveWindow(display, walker, walkerX, ground - kWalkerSize - 20);
-      XFlush(display);
-    }
-  }
+  baseline::waitUntilStopped(display, ticks, stop, [&](std::uint64_t) {
+    walkerX = walkerX + 2 > 340 ? 40 : walkerX + 2;
+    XMoveWindow(display, walker, walkerX, ground - kWalkerSize - 20);
+    XFlush(display);
+  });
   if (ticks >= 0) close(ticks);
   close(stop);
   if (walker != 0) XDestroyWindow(display, walker);
