@@ -415,6 +415,17 @@ class Columns(x11_bench.Columns):
             cells += ["", ""]
         return "| " + " | ".join([label, *cells, target]) + " |"
 
+    def own(self, label, values, fmt, target="", column=0):
+        """A figure of one program alone, in the column of PKTN (0) or of the baseline (1)."""
+        cells = ["", "", "", "", ""]
+        cells[column] = shown(median(values), fmt)
+        return "| " + " | ".join([label, *cells, target]) + " |"
+
+    def spread_row(self, label, key, other, target=""):
+        """The runs' ratios of PKTN to another program in the ratio's column."""
+        cells = ["", "", self.spread("PKTN", key, other), "", ""]
+        return "| " + " | ".join([label, *cells, target]) + " |"
+
 
 def table(results, meta):
     pktn = results["PKTN"]
@@ -473,16 +484,17 @@ def table(results, meta):
               x11_key="step_x11_us"),
         c.own("  the walk-step walker's, the same way (µs)",
               c.values("walk-step walker", "step_wayland_net_us"), "{:.0f}", column=1,
-              target=f"≤ {STEP_RATIO:.2f} of it: {verdict(to_walker, STEP_RATIO)}"),
+              target=f"PKTN ≤ {STEP_RATIO:.2f} of it: {verdict(to_walker, STEP_RATIO)}"),
         c.spread_row("  PKTN / the walk-step walker, median of the runs (lowest–highest)",
                      "step_wayland_net_us", "walk-step walker"),
         c.own("  the plain walker's, a move alone (µs)",
               c.values("plain walker", "step_wayland_net_us"), "{:.0f}", column=1),
         c.spread_row("  PKTN / the plain walker, median of the runs (lowest–highest)",
                      "step_wayland_net_us", "plain walker"),
-        c.own("  the walkers' context switches of sway per step: walk-step; plain",
-              c.values("walk-step walker", "step_sway_switches"), "{:.1f}", column=1,
-              target=shown(median(c.values("plain walker", "step_sway_switches")), "{:.1f}")),
+        c.own("  the walk-step walker's context switches of sway per step",
+              c.values("walk-step walker", "step_sway_switches"), "{:.1f}", column=1),
+        c.own("  the plain walker's context switches of sway per step",
+              c.values("plain walker", "step_sway_switches"), "{:.1f}", column=1),
         c.row("  the same with sway's idle work (µs)", "step_wayland_us", "{:.0f}",
               baseline=False, x11_key="step_x11_us"),
         c.row("  of which the program (µs)", "step_program_us", "{:.0f}", baseline=False,

@@ -575,9 +575,9 @@ def table(results, meta):
         c.own("  of which from the first game window to the last (ms)",
               [r["startup_last_ms"] - r["startup_first_ms"] for r in pktn], "{:.1f}",
               wine_values=[r["startup_last_ms"] - r["startup_first_ms"] for r in wine]),
-        c.own("  the last game window less 1.30 times the baseline's; less 0.20 times "
+        c.own("  the last game window less 0.90 times the baseline's; less 0.20 times "
               "PKTN.exe's (ms)",
-              [p["startup_last_ms"] - 1.30 * b["startup_last_ms"] for p, b in zip(pktn, base)],
+              [p["startup_last_ms"] - 0.90 * b["startup_last_ms"] for p, b in zip(pktn, base)],
               "{:+.1f}",
               wine_values=[p["startup_last_ms"] - 0.20 * w["startup_last_ms"]
                            for p, w in zip(pktn, wine)]),
