@@ -118,9 +118,8 @@ bool connect() {
   wl_registry_add_listener(state.registry, &kRegistryListener, nullptr);
   // The globals; what they tell at once (the outputs' modes, the seat's devices) comes with the
   // answer to the work area's watcher, the next round trip.
-  if (wl_display_roundtrip(display) < 0 ||
-      state.compositor == nullptr || state.shm == nullptr || state.seat == nullptr ||
-      state.layerShell == nullptr || state.wmBase == nullptr) {
+  if (wl_display_roundtrip(display) < 0 || state.compositor == nullptr || state.shm == nullptr ||
+      state.seat == nullptr || state.layerShell == nullptr || state.wmBase == nullptr) {
     wl_display_disconnect(display);
     state = Globals{};
     return false;
