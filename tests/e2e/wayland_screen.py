@@ -55,13 +55,25 @@ def box(pixels):
 
 def bubble_box(game, shot):
     """The bubble's place: what changed from the desktop above the boards' rows, right of the
-    pointer's resting places by the boards."""
+    pointer's resting places by the boards; of the bands of rows with changes there, the one with
+    the most, so that a jumper standing on the landing board below the bubble, or the pointer
+    apart from it, is no part of it."""
     above = {
         p for p in shot.changed_pixels(game.baseline)
         if p[1] < game.ground_y - BOARD_ROWS and p[0] > 300
     }
     check(above, "the bubble shows nowhere above the boards")
-    return box(above)
+    bands = []
+    for y in sorted({y for _, y in above}):
+        if bands and y == bands[-1][-1] + 1:
+            bands[-1].append(y)
+        else:
+            bands.append([y])
+    count = {y: 0 for band in bands for y in band}
+    for _, y in above:
+        count[y] += 1
+    rows = set(max(bands, key=lambda band: sum(count[y] for y in band)))
+    return box({p for p in above if p[1] in rows})
 
 
 def reduced(shot, scale):
