@@ -125,8 +125,10 @@ done
 
 folder="$PKTN_ROOT"
 [[ "$PWD" != "$PKTN_ROOT" && "$PWD" != "$PKTN_ROOT"/* ]] || folder="$PWD"
+# No bytecode beside the checkout's Python files: made as root here, the checkout's owner could
+# not remove it.
 environment=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8
-  TERM="${TERM:-dumb}")
+  TERM="${TERM:-dumb}" PYTHONDONTWRITEBYTECODE=1)
 while IFS= read -r name; do
   [[ $name == PKTN_DEBIAN13_* ]] || environment+=("$name=${!name}")
 done < <(compgen -e | grep '^PKTN_' || true)

@@ -36,6 +36,8 @@ if [[ $release == bookworm && -z "$labels" && "${PKTN_DEBIAN13:-yes}" != no ]]; 
   pktn_log "Debian 13 part, in the root of scripts/debian13-root.sh"
   started=$SECONDS
   debian13=passed
+  # Made here, as whoever runs this, so that the root's run makes nothing of the checkout's own.
+  mkdir -p "$PKTN_BUILD/debian13"
   PKTN_BUILD="$PKTN_BUILD/debian13" bash "$PKTN_ROOT/scripts/debian13-root.sh" -- \
     bash "$PKTN_ROOT/scripts/test.sh" --labels 'native|debian13' || debian13=failed
   # What the root's run made is root's; it goes back to whoever runs this.
